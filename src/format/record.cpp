@@ -1,0 +1,175 @@
+#include "format/record.h"
+
+#include <charconv>
+#include <random>
+
+namespace korva {
+
+namespace {
+constexpr int kHeaderEntries = 4;
+
+bool IsFieldNumber(const TDbRecord& record, int n) {
+  return n >= 1 && n <= RecordFieldCount(record);
+}
+}  // namespace
+
+std::string NewGuid() {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  uint64_t hi = rng(), lo = rng();
+  // Version 4, variant 1, as a generated GUID has them.
+  hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
+  lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
+  char buf[39];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%04X-%012llX}", static_cast<unsigned>(hi >> 32),
+                static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
+                static_cast<unsigned>(lo >> 48),
+                static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
+  return buf;
+}
+
+int RecordInit(TDbRecord& record) {
+  record.entries.clear();
+  record.entries.push_back({"0", 0});
+  record.entries.push_back({"0", 0});
+  record.entries.push_back({"0", 0});
+  record.entries.push_back({NewGuid(), kRecordIdentityTag});
+  return 0;
+}
+
+int RecordFieldCount(const TDbRecord& record) {
+  return static_cast<int>(record.entries.size()) - kHeaderEntries;
+}
+
+int RecordFieldTag(const TDbRecord& record, int n) {
+  if (!IsFieldNumber(record, n)) return -1;
+  return record.entries[n + 3].value;
+}
+
+int RecordTagCount(const TDbRecord& record, int tag) {
+  int count = 0;
+  for (size_t i = kHeaderEntries; i < record.entries.size(); ++i)
+    if (record.entries[i].value == tag) ++count;
+  return count;
+}
+
+int RecordFindOccurrence(const TDbRecord& record, int tag, int k) {
+  if (k < 1) return -1;
+  for (size_t i = kHeaderEntries; i < record.entries.size(); ++i)
+    if (record.entries[i].value == tag && --k == 0) return static_cast<int>(i) - 3;
+  return -1;
+}
+
+std::optional<std::string_view> SubfieldValue(std::string_view text, char code) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '^' && text[i + 1] == code) {
+      size_t start = i + 2;
+      size_t end = text.find('^', start);
+      if (end == std::string_view::npos) end = text.size();
+      return text.substr(start, end - start);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string RecordFieldText(const TDbRecord& record, int n, std::string_view codes) {
+  if (!IsFieldNumber(record, n)) return {};
+  const std::string& text = record.entries[n + 3].text;
+  if (codes.empty() || text.empty()) return text;
+  if (codes[0] == '*') return text.substr(0, text.find('^'));
+  std::string result;
+  for (char c : codes) {
+    char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    auto value = SubfieldValue(text, upper);
+    if (!value) value = SubfieldValue(text, lower);
+    if (value && !value->empty()) result.append(*value);
+  }
+  return result;
+}
+
+int RecordInsertField(TDbRecord& record, int tag, int n, std::string_view text) {
+  RecordEntry entry{std::string(text), tag};
+  if (IsFieldNumber(record, n))
+    record.entries.insert(record.entries.begin() + n + 3, std::move(entry));
+  else
+    record.entries.push_back(std::move(entry));
+  return 0;
+}
+
+int RecordSetField(TDbRecord& record, int n, std::optional<std::string_view> text) {
+  if (!IsFieldNumber(record, n)) return -1;
+  if (text)
+    record.entries[n + 3].text.assign(*text);
+  else
+    record.entries.erase(record.entries.begin() + n + 3);
+  return 0;
+}
+
+int RecordClearFields(TDbRecord& record) {
+  while (record.entries.size() >= 5) record.entries.pop_back();
+  return 0;
+}
+
+int RecordMfn(const TDbRecord* record) {
+  if (!record || record->entries.size() < 4) return -1;
+  const std::string& status = record->entries[1].text;
+  if (status.empty()) return 0;
+  for (char c : status)
+    if (c < '0' || c > '9') return 0;
+  return record->entries[1].value;
+}
+
+RecordEntry RecordEntryFromLine(std::string_view line) {
+  RecordEntry entry;
+  size_t hash = line.find('#');
+  if (hash == std::string_view::npos) {
+    entry.text.assign(line);
+    return entry;
+  }
+  std::string_view number = line.substr(0, hash);
+  int32_t value = 0;
+  if (!number.empty() && number[0] == '+') number.remove_prefix(1);
+  std::from_chars(number.data(), number.data() + number.size(), value);
+  entry.value = value;
+  entry.text.assign(line.substr(hash + 1));
+  return entry;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back(text.substr(start, i - start));
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+void GlobalResetFromList(TDbRecord& global, const std::vector<std::string>& initialList) {
+  RecordInit(global);
+  for (size_t i = 1; i < initialList.size(); ++i) {
+    if (initialList[i].empty()) continue;
+    for (const std::string& line : SplitLines(initialList[i]))
+      RecordAddField(global, static_cast<int>(i), line);
+  }
+}
+
+void GlobalReplaceVariable(TDbRecord& global, int tag, std::string_view text) {
+  for (int n; (n = RecordFindOccurrence(global, tag, 1)) > 0;) RecordSetField(global, n, std::nullopt);
+  for (const std::string& line : SplitLines(text)) RecordAddField(global, tag, line);
+}
+
+void GlobalInsertIntoVariable(TDbRecord& global, int tag, std::string_view text, int position) {
+  if (position < 0) position = 0;
+  for (const std::string& line : SplitLines(text)) RecordInsertField(global, tag, position, line);
+}
+
+}  // namespace korva

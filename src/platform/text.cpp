@@ -1,0 +1,264 @@
+#include "platform/text.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+#include <unicode/uchar.h>
+#include <unicode/locid.h>
+
+#include <unordered_map>
+
+namespace korva {
+
+namespace {
+
+std::array<char32_t, 256> DecodeAllBytes(const std::string& name, bool& ok) {
+  std::array<char32_t, 256> table{};
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* conv = ucnv_open(name.c_str(), &status);
+  ok = U_SUCCESS(status) && conv != nullptr && ucnv_getMaxCharSize(conv) == 1;
+  for (int b = 0; b < 256; ++b) table[b] = 0xFFFD;
+  if (!ok) {
+    if (conv) ucnv_close(conv);
+    return table;
+  }
+  for (int b = 0; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    UChar out[4];
+    status = U_ZERO_ERROR;
+    ucnv_reset(conv);
+    int32_t n = ucnv_toUChars(conv, out, 4, &in, 1, &status);
+    if (U_SUCCESS(status) && n >= 1) {
+      char32_t cp = out[0];
+      if (U16_IS_LEAD(out[0]) && n >= 2) cp = U16_GET_SUPPLEMENTARY(out[0], out[1]);
+      table[b] = cp;
+    }
+  }
+  ucnv_close(conv);
+  return table;
+}
+
+}  // namespace
+
+CodePage::CodePage(std::string_view name) : name_(name) {
+  bool ok = false;
+  toUnicode_ = DecodeAllBytes(name_, ok);
+  if (!ok) {
+    name_ = "cp1251";
+    toUnicode_ = DecodeAllBytes(name_, ok);
+  }
+  toUnicode_[0] = 0;
+}
+
+const CodePage& CodePage::Windows1251() {
+  static const CodePage page("cp1251");
+  return page;
+}
+
+int CodePage::FromUnicode(char32_t cp) const {
+  if (cp < 0x80 && toUnicode_[cp] == cp) return static_cast<int>(cp);
+  for (int b = 0x80; b < 256; ++b)
+    if (toUnicode_[b] == cp) return b;
+  for (int b = 0; b < 0x80; ++b)
+    if (toUnicode_[b] == cp) return b;
+  return -1;
+}
+
+std::string CodePage::ToUtf8(std::string_view bytes) const {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (unsigned char c : bytes) {
+    if (c < 0x80 && toUnicode_[c] == c)
+      out.push_back(static_cast<char>(c));
+    else
+      AppendUtf8(out, toUnicode_[c]);
+  }
+  return out;
+}
+
+std::string CodePage::FromUtf8(std::string_view utf8) const {
+  // A reverse map built on first use keeps this linear.
+  std::unordered_map<char32_t, unsigned char> reverse;
+  for (int b = 255; b >= 0; --b) reverse[toUnicode_[b]] = static_cast<unsigned char>(b);
+  std::string out;
+  out.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t cp = DecodeUtf8(utf8, pos);
+    auto it = reverse.find(cp);
+    out.push_back(it != reverse.end() ? static_cast<char>(it->second) : '?');
+  }
+  return out;
+}
+
+std::array<unsigned char, 256> CodePage::UpperTable() const {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    table[b] = static_cast<unsigned char>(b);
+    if (b == 0) continue;
+    char32_t upper = static_cast<char32_t>(u_toupper(static_cast<UChar32>(toUnicode_[b])));
+    if (upper == toUnicode_[b]) continue;
+    int mapped = FromUnicode(upper);
+    if (mapped > 0) table[b] = static_cast<unsigned char>(mapped);
+  }
+  return table;
+}
+
+std::array<unsigned char, 256> CodePage::LowerTable() const {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    table[b] = static_cast<unsigned char>(b);
+    if (b == 0) continue;
+    char32_t lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(toUnicode_[b])));
+    if (lower == toUnicode_[b]) continue;
+    int mapped = FromUnicode(lower);
+    if (mapped > 0) table[b] = static_cast<unsigned char>(mapped);
+  }
+  return table;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (c < 0x80) {
+      ++pos;
+      continue;
+    }
+    size_t start = pos;
+    char32_t cp = DecodeUtf8(text, pos);
+    if (cp == 0xFFFD && !(pos - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD"))
+      return false;
+  }
+  return true;
+}
+
+char32_t DecodeUtf8(std::string_view text, size_t& pos) {
+  unsigned char c = static_cast<unsigned char>(text[pos]);
+  if (c < 0x80) {
+    ++pos;
+    return c;
+  }
+  int extra;
+  char32_t cp;
+  char32_t min;
+  if ((c & 0xE0) == 0xC0) {
+    extra = 1, cp = c & 0x1F, min = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2, cp = c & 0x0F, min = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3, cp = c & 0x07, min = 0x10000;
+  } else {
+    ++pos;
+    return 0xFFFD;
+  }
+  if (pos + extra >= text.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    unsigned char cc = static_cast<unsigned char>(text[pos + i]);
+    if ((cc & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++pos;
+    return 0xFFFD;
+  }
+  pos += extra + 1;
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t cp = DecodeUtf8(text, pos);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+
+std::string Utf8ToUpper(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) {
+      icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+          icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+      u.toUpper(icu::Locale::getRoot());
+      std::string out;
+      u.toUTF8String(out);
+      return out;
+    }
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+std::string Utf8ToLower(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) {
+      icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+          icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+      u.toLower(icu::Locale::getRoot());
+      std::string out;
+      u.toUTF8String(out);
+      return out;
+    }
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+std::string DecodeForDisplay(std::string_view text, const CodePage& page) {
+  if (IsValidUtf8(text)) return std::string(text);
+  return page.ToUtf8(text);
+}
+
+}  // namespace korva

@@ -1,0 +1,62 @@
+// The one place where text changes encoding. Everything else in the program
+// moves bytes; when a conversion between the workstation's single-byte code
+// page and UTF-8 (or UTF-16) is needed, it is made here.
+//
+// Only ICU and the standard library: the format language, the function
+// library and the server link all use this module.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+// A single-byte code page as a table of 256 Unicode code points, built once
+// with ICU. Byte values the code page does not define map to U+FFFD.
+class CodePage {
+ public:
+  // name: an ICU converter name such as "cp1251", "windows-1252", "ibm-866".
+  // Unknown names fall back to Windows-1251, the workstation's default.
+  explicit CodePage(std::string_view name = "cp1251");
+
+  const std::string& Name() const { return name_; }
+  char32_t ToUnicode(unsigned char byte) const { return toUnicode_[byte]; }
+  // The byte that stands for the code point, or -1 when the page has none.
+  int FromUnicode(char32_t cp) const;
+
+  std::string ToUtf8(std::string_view bytes) const;
+  // Characters the page cannot hold become '?'.
+  std::string FromUtf8(std::string_view utf8) const;
+
+  // The code page's own upper-case form of every byte (entry 0 stays 0),
+  // as the ANSI upper-casing of the platform gives it: a byte whose upper
+  // case is not on the page keeps its value.
+  std::array<unsigned char, 256> UpperTable() const;
+  std::array<unsigned char, 256> LowerTable() const;
+
+  static const CodePage& Windows1251();
+
+ private:
+  std::string name_;
+  std::array<char32_t, 256> toUnicode_{};
+};
+
+// UTF-8 helpers. Invalid sequences decode to U+FFFD one byte at a time, so
+// no input is rejected and nothing is read out of bounds.
+bool IsValidUtf8(std::string_view text);
+char32_t DecodeUtf8(std::string_view text, size_t& pos);
+void AppendUtf8(std::string& out, char32_t cp);
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Full Unicode case mapping (root locale).
+std::string Utf8ToUpper(std::string_view text);
+std::string Utf8ToLower(std::string_view text);
+
+// A text of unknown encoding shown to the user: UTF-8 when it is valid
+// UTF-8, otherwise the workstation code page.
+std::string DecodeForDisplay(std::string_view text, const CodePage& page);
+
+}  // namespace korva
