@@ -1,0 +1,138 @@
+#include "link/request_params.h"
+
+#include "link/line_breaks.h"
+#include "link/wire.h"
+
+namespace korva {
+
+namespace {
+
+const std::string& LineOrEmpty(const std::vector<std::string>& lines, size_t i) {
+  static const std::string kEmpty;
+  return i < lines.size() ? lines[i] : kEmpty;
+}
+
+std::string RangeTail(const std::vector<std::string>& selection) {
+  return "0\n" + LineOrEmpty(selection, 1) + "\n" + LineOrEmpty(selection, 2);
+}
+
+// A record answer may come back for a record the caller never initialised;
+// the header entries the answer fills must exist.
+void EnsureEntries(TDbRecord& record, size_t count) {
+  if (record.entries.size() < count) record.entries.resize(count);
+}
+
+}  // namespace
+
+ResultList ToResultList(std::vector<std::string> lines) {
+  ResultList list;
+  list.reserve(lines.size());
+  for (std::string& line : lines) list.push_back({std::move(line), 0});
+  return list;
+}
+
+std::vector<std::string> ResultTexts(const ResultList& list) {
+  std::vector<std::string> texts;
+  texts.reserve(list.size());
+  for (const ResultLine& line : list) texts.push_back(line.text);
+  return texts;
+}
+
+std::string SelectionTailFormat(const std::vector<std::string>& selection) {
+  if (!selection.empty() && selection[0] == "0") return RangeTail(selection);
+  std::string tail = "2";
+  for (size_t i = 1; i < selection.size(); ++i) tail.append("\n").append(selection[i]);
+  return tail;
+}
+
+std::string SelectionTailPrint(const std::vector<std::string>& selection,
+                               std::string_view expression) {
+  if (!expression.empty() && selection.empty()) return "0 0 0";
+  if (selection.empty()) return {};
+  if (selection[0] == "0") return RangeTail(selection);
+  std::string tail = selection[0];
+  for (size_t i = 1; i < selection.size(); ++i) tail.append("\n").append(selection[i]);
+  return tail;
+}
+
+std::string RecordAsOneLine(const TDbRecord& record) {
+  std::string out;
+  for (size_t i = 1; i < record.entries.size(); ++i) {
+    const RecordEntry& entry = record.entries[i];
+    out.append(std::to_string(entry.value)).append("#").append(entry.text).append("\r\n");
+  }
+  EncodeLineBreaksInPlace(out.data(), out.size());
+  return out;
+}
+
+ResultLine SplitAtHash(std::string_view line) {
+  size_t hash = line.find('#');
+  if (hash == std::string_view::npos) return {std::string(), ParseDecimalOr(line, 0)};
+  return {std::string(line.substr(hash + 1)), ParseDecimalOr(line.substr(0, hash), 0)};
+}
+
+void SplitLinesAtHash(ResultList& list, size_t first) {
+  for (size_t i = first; i < list.size(); ++i) list[i] = SplitAtHash(list[i].text);
+}
+
+void CutPostingLines(ResultList& list) {
+  for (size_t i = 1; i < list.size(); ++i) {
+    std::string& text = list[i].text;
+    size_t hash = text.find('#');
+    text = hash == std::string::npos ? "0" : text.substr(0, hash);
+  }
+}
+
+void ApplyWriteRecordAnswer(TDbRecord& record, ResultList& result) {
+  if (result.size() < 2) return;
+  const std::string line1 = result[1].text;
+  size_t hash = line1.find('#');
+  if (hash == std::string::npos) {
+    EnsureEntries(record, 1);
+    record.entries[0].text = line1;
+    result.assign(1, {std::to_string(ParseDecimalOr(line1, -2222)), 0});
+    return;
+  }
+  std::string status = line1.substr(hash + 1);
+  int32_t mfn = ParseDecimalOr(std::string_view(line1).substr(0, hash), 0);
+
+  if (result.size() == 2) {
+    EnsureEntries(record, 3);
+    record.entries[1] = {status, mfn};
+    record.entries[0].text = "0";
+    int64_t version = ParseDecimalOr(record.entries[2].text, 1);
+    record.entries[2].text = std::to_string(version + 1);
+    return;
+  }
+
+  std::vector<std::string> decoded = SplitLines(DecodeLineBreaks(result[2].text));
+  if (mfn != -608) {
+    record.entries.clear();
+    record.entries.push_back({"0", 0});
+    record.entries.push_back({status, mfn});
+  } else {
+    record.entries.resize(4);
+    record.entries[0].text = "-608";
+    record.entries[1].text = status;
+    result.assign(1, {"-608", 0});
+  }
+  for (const std::string& line : decoded) {
+    ResultLine entry = SplitAtHash(line);
+    if (entry.value == 0 && record.entries.size() == 3)
+      record.entries[2].text = entry.text;
+    else
+      record.entries.push_back(std::move(entry));
+  }
+}
+
+std::string RetryBody(std::string_view body, std::string_view sequenceNumber) {
+  std::vector<std::string> lines = SplitLines(body);
+  if (lines.size() < 9) lines.resize(9);
+  lines[3] = sequenceNumber;
+  lines[8] = "1";
+  std::string out;
+  for (const std::string& line : lines) out.append(line).append("\r\n");
+  return out;
+}
+
+}  // namespace korva

@@ -1,0 +1,215 @@
+#include "link/wire.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace korva {
+
+namespace {
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void AppendLine(std::string& out, std::string_view line, std::string_view end) {
+  out.append(line);
+  out.append(end);
+}
+
+// Lines joined with CR LF after each; the size is known before building.
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string out;
+  out.reserve(size);
+  for (const std::string& line : lines) AppendLine(out, line, "\r\n");
+  return out;
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseDecimal(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  size_t start = text[0] == '+' ? 1 : 0;
+  if (start == text.size()) return std::nullopt;
+  int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (start == 1 && text[1] == '-') return std::nullopt;
+  return value;
+}
+
+int PortNumber(std::string_view port) {
+  return ParseDecimal(port).value_or(kDefaultPort);
+}
+
+std::string FormatRequestHeader(const RequestHeader& header) {
+  std::string out;
+  out.reserve(header.workstationCode.size() + header.commandCode.size() + header.clientId.size() +
+              header.sequenceNumber.size() + header.password.size() + header.user.size() + 9);
+  AppendLine(out, header.workstationCode, "\n");
+  AppendLine(out, header.commandCode, "\n");
+  AppendLine(out, header.clientId, "\n");
+  AppendLine(out, header.sequenceNumber, "\n");
+  AppendLine(out, header.password, "\n");
+  AppendLine(out, header.user, "\n");
+  out.append("\n\n\n");
+  return out;
+}
+
+std::string TcpPacket(std::string_view commandCode, std::string_view body) {
+  size_t contentSize = commandCode.size() + 1 + body.size();
+  std::string out = std::to_string(contentSize);
+  out.reserve(out.size() + 1 + contentSize);
+  out.push_back('\n');
+  AppendLine(out, commandCode, "\n");
+  out.append(body);
+  return out;
+}
+
+std::string HttpPacket(std::string_view commandCode, std::string_view body,
+                       std::string_view gatewayPath, std::string_view host, std::string_view port) {
+  std::string content;
+  content.reserve(commandCode.size() + body.size() + 3 + kEndMarker.size());
+  AppendLine(content, commandCode, "\n");
+  AppendLine(content, body, "\r\n");
+  content.append(kEndMarker);
+
+  std::string out;
+  out.reserve(content.size() + gatewayPath.size() + host.size() + port.size() + 120);
+  out.append("POST ").append(gatewayPath).append(" HTTP/1.1\r\n");
+  out.append("User-Agent: Telmo/Korva64\r\n");
+  out.append("Host: ").append(host).append(":").append(port).append("\r\n");
+  out.append("Accept: *.*\r\n");
+  out.append("Content-length: ").append(std::to_string(content.size())).append("\r\n");
+  out.append("\r\n");
+  out.append(content);
+  return out;
+}
+
+std::string StopRequest(const RequestHeader& header, bool repeatedClick) {
+  RequestHeader stop = header;
+  stop.commandCode = "4";
+  std::string content;
+  AppendLine(content, header.commandCode, "\n");
+  content.append(FormatRequestHeader(stop));
+  content.append(repeatedClick ? "\n1" : "\n0");
+  return std::to_string(content.size()) + "\n" + content;
+}
+
+std::string_view CutAtEndMarker(std::string_view text) {
+  size_t pos = text.find(kEndMarker);
+  return pos == std::string_view::npos ? text : text.substr(0, pos);
+}
+
+void StripHttpLines(std::vector<std::string>& lines) {
+  if (!lines.empty() && lines[0] == "HTTP/1.0") lines.erase(lines.begin());
+  auto start = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return EqualsIgnoringAsciiCase(line, kStartMarker);
+  });
+  if (start != lines.end()) lines.erase(lines.begin(), start + 1);
+}
+
+CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string_view clientId,
+                          std::string_view sequenceNumber) {
+  CheckedAnswer answer;
+  std::string_view text = received;
+  bool hasBinary = false;
+  size_t marker = received.find(kBinaryMarker);
+  if (marker != std::string_view::npos) {
+    hasBinary = true;
+    answer.binary.assign(received.substr(marker + kBinaryMarker.size()));
+    text = received.substr(0, marker);
+    // Through the gateway the end marker follows the binary bytes. A part
+    // shorter than the marker is cut to nothing rather than to a negative
+    // length.
+    if (webServer && !answer.binary.empty())
+      answer.binary.resize(
+          answer.binary.size() > kEndMarker.size() ? answer.binary.size() - kEndMarker.size() : 0);
+  }
+  if (webServer) text = CutAtEndMarker(text);
+  answer.answerText.assign(text);
+  answer.answerLines = SplitLines(text);
+  if (webServer) StripHttpLines(answer.answerLines);
+
+  std::vector<std::string>& lines = answer.answerLines;
+  bool headerMatches = lines.size() > 9 && lines[2] == sequenceNumber && lines[1] == clientId;
+  if (!headerMatches) {
+    answer.answerText = std::string(kWrongHeaderAnswer);
+    lines.assign(1, std::string(kWrongHeaderAnswer));
+    answer.error = answer.badAnswer = answer.headerMismatch = true;
+    answer.linkState = 2;
+    return answer;
+  }
+  answer.linkState = 1;
+  if (!lines[3].empty()) {
+    int64_t expected = ParseDecimalOr(lines[3], 0);
+    if (hasBinary) expected -= static_cast<int64_t>(answer.binary.size()) + kBinaryMarker.size();
+    lines[3].clear();
+    answer.answerText = JoinCrLf(lines);
+    if (static_cast<int64_t>(answer.answerText.size()) != expected) {
+      answer.answerText = std::string(kWrongLengthAnswer);
+      lines.assign(1, std::string(kWrongLengthAnswer));
+      answer.linkState = 2;
+      answer.error = answer.badAnswer = true;
+    }
+  }
+  return answer;
+}
+
+std::vector<std::string> AnswerDataLines(std::string_view answerText, int linkState,
+                                         bool webServer) {
+  if (webServer) answerText = CutAtEndMarker(answerText);
+  std::vector<std::string> lines = SplitLines(answerText);
+  if (linkState == 1) {
+    if (webServer) StripHttpLines(lines);
+    lines.erase(lines.begin(), lines.begin() + std::min<size_t>(lines.size(), kAnswerHeaderLines));
+  }
+  return lines;
+}
+
+std::vector<std::string> AnswerHeader(std::string_view commandCode, std::string_view clientId,
+                                      std::string_view sequenceNumber) {
+  std::vector<std::string> header(kAnswerHeaderLines);
+  header[0] = commandCode;
+  header[1] = clientId;
+  header[2] = sequenceNumber;
+  return header;
+}
+
+std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
+                        std::optional<std::string_view> binary) {
+  header.resize(std::max<size_t>(header.size(), kAnswerHeaderLines));
+  header[3].clear();
+  size_t textSize = 0;
+  for (const std::string& line : header) textSize += line.size() + 2;
+  for (const std::string& line : dataLines) textSize += line.size() + 2;
+  size_t length = textSize + (binary ? binary->size() + kBinaryMarker.size() : 0);
+  header[3] = std::to_string(length);
+
+  std::string out;
+  out.reserve(textSize + header[3].size() + (binary ? binary->size() + kBinaryMarker.size() : 0));
+  for (const std::string& line : header) AppendLine(out, line, "\r\n");
+  for (const std::string& line : dataLines) AppendLine(out, line, "\r\n");
+  if (binary) out.append(kBinaryMarker).append(*binary);
+  return out;
+}
+
+std::string HttpAnswer(std::string_view tcpAnswer, std::string_view statusCode) {
+  std::string out = statusCode.empty() ? "HTTP/1.0" : "HTTP/1.0 " + std::string(statusCode);
+  out.append("\r\nContent-Type: text/plain\r\n\r\n");
+  out.append(kStartMarker).append("\r\n");
+  out.append(tcpAnswer);
+  out.append(kEndMarker);
+  return out;
+}
+
+}  // namespace korva

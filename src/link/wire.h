@@ -1,0 +1,124 @@
+// The wire layout of the server protocol, without sockets: how a request is
+// framed (plain TCP or HTTP POST through the gateway), the nine-line request
+// header, the abort request, and how a received answer is split, checked and
+// reduced to its data lines. The client link and korva-server both build on
+// it; nothing here touches Qt or the network.
+//
+// Every text is a byte string. The wire is byte-transparent: no character set
+// is converted here, and lengths are byte counts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/line_breaks.h"
+#include "link/request_params.h"
+
+namespace korva {
+
+inline constexpr std::string_view kStartMarker = "KORVA_START_REQUEST";
+inline constexpr std::string_view kEndMarker = "KORVA_END_REQUEST";
+inline constexpr std::string_view kBinaryMarker = "KORVA_BINARY_DATA";
+inline constexpr std::string_view kDefaultGatewayPath = "/cgi-bin/wwwkorva.exe";
+inline constexpr int kDefaultPort = 6666;
+inline constexpr int kAnswerHeaderLines = 10;
+
+// Answer texts the link puts in place of an answer it rejects.
+inline constexpr std::string_view kWrongLengthAnswer = "-1112";
+inline constexpr std::string_view kWrongHeaderAnswer = "-2222";
+
+// The values every request header carries.
+struct RequestHeader {
+  std::string workstationCode;
+  std::string commandCode;
+  std::string clientId;
+  std::string sequenceNumber;
+  std::string password;
+  std::string user;
+};
+
+// The nine header lines, each ended by LF: workstation code, command code,
+// client id, sequence number, password, user and three empty lines.
+std::string FormatRequestHeader(const RequestHeader& header);
+
+// A decimal integer as the link reads numbers: optional sign and digits only,
+// within 32 bits; anything else is std::nullopt.
+std::optional<int32_t> ParseDecimal(std::string_view text);
+inline int32_t ParseDecimalOr(std::string_view text, int32_t fallback) {
+  return ParseDecimal(text).value_or(fallback);
+}
+
+// The port a text names: its decimal value, 6666 when it is no number.
+int PortNumber(std::string_view port);
+
+// Requests go in HTTP form with the gateway flag, and also to port "80"
+// (the gateway's usual home) even without it.
+inline bool UsesHttpForm(bool webServer, std::string_view port) {
+  return webServer || port == "80";
+}
+
+// TCP form: decimal length of the content, LF, content; the content is the
+// command code, LF and the request body.
+std::string TcpPacket(std::string_view commandCode, std::string_view body);
+
+// HTTP form: a POST to the gateway whose content is command code, LF, body,
+// CR LF and the end marker.
+std::string HttpPacket(std::string_view commandCode, std::string_view body,
+                       std::string_view gatewayPath, std::string_view host, std::string_view port);
+
+// The abort request, always in TCP form. Its header names command "4"; the
+// command code in front is the one of the request being aborted. A second
+// or later click of the same request asks the server to stop harder ("1").
+std::string StopRequest(const RequestHeader& header, bool repeatedClick);
+
+// A received answer, split and checked against the request it answers.
+struct CheckedAnswer {
+  int linkState = 2;  // 1 valid, 2 rejected
+  std::string answerText;
+  std::vector<std::string> answerLines;
+  std::string binary;           // the bytes after the binary marker
+  bool error = false;           // the exchange failed
+  bool badAnswer = false;       // ... because the answer was broken (retried)
+  bool headerMismatch = false;  // ... because it answered another request
+};
+
+// Splits the received bytes at the binary marker, strips the HTTP wrapping
+// (webServer), checks the echoed client id and sequence number and the
+// length line. Never reads outside `received`; any input gives a result.
+CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string_view clientId,
+                          std::string_view sequenceNumber);
+
+// The data lines a caller gets from the answer text of an exchange that
+// ended with `linkState`: for a valid answer the HTTP wrapping and the ten
+// header lines are removed; otherwise the text's lines as they are.
+std::vector<std::string> AnswerDataLines(std::string_view answerText, int linkState,
+                                         bool webServer);
+
+// Removes "HTTP/1.0" when it is line 0 and everything up to and including
+// the first line equal to the start marker (any letter case).
+void StripHttpLines(std::vector<std::string>& lines);
+
+// The text before the first end marker (the whole text when there is none).
+std::string_view CutAtEndMarker(std::string_view text);
+
+// For servers and test servers: an answer in TCP form whose length line
+// (header line 3) is what CheckAnswer expects. header holds the ten header
+// lines; line 3 is overwritten. With a binary part the marker and the bytes
+// follow the text.
+std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
+                        std::optional<std::string_view> binary = std::nullopt);
+
+// The TCP answer wrapped as the HTTP gateway sends it: a status line (just
+// "HTTP/1.0" when statusCode is empty, else "HTTP/1.0 " + statusCode), a
+// content type, an empty line, the start marker, the answer, the end marker.
+std::string HttpAnswer(std::string_view tcpAnswer, std::string_view statusCode = "200 OK");
+
+// The ten header lines of an answer to (command code, client id, sequence
+// number); lines 4-9 are empty.
+std::vector<std::string> AnswerHeader(std::string_view commandCode, std::string_view clientId,
+                                      std::string_view sequenceNumber);
+
+}  // namespace korva
