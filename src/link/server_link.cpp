@@ -1,0 +1,326 @@
+#include "link/server_link.h"
+
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <chrono>
+#include <thread>
+
+#include "link/program_end.h"
+#include "link/prompts.h"
+#include "link/wait_view.h"
+
+namespace korva {
+
+namespace {
+
+constexpr qint64 kReadBlock = 32000;
+constexpr int kProgressStep = 3;
+constexpr int kProgressMax = 100;
+
+constexpr std::string_view kAbortedQuestion = "Обращение к серверу КОРВА64 прервано. Повторить?";
+constexpr std::string_view kNoAnswerMessage = "Cервер КОРВА64 не отвечает.";
+constexpr std::string_view kReceiveErrorMessage =
+    "Произошла ошибка при получении данных от сервера (";
+constexpr std::string_view kRepeatQuestion = " Следует повторить обращение к серверу?";
+
+}  // namespace
+
+ServerLink::ServerLink(QObject* parent)
+    : QObject(parent), sendSock_(new QTcpSocket(this)), stopSock_(new QTcpSocket(this)) {
+  clientId_ = std::to_string(QRandomGenerator::global()->bounded(1000000));
+
+  waitTimer_.setInterval(kWaitTickMs);
+  connect(&waitTimer_, &QTimer::timeout, this, &ServerLink::TimerWaitTimer);
+  keepAliveTimer_.setInterval(kKeepAliveMs);
+  connect(&keepAliveTimer_, &QTimer::timeout, this, &ServerLink::TimerNoOperationTimer);
+
+  connect(sendSock_, &QTcpSocket::connected, this, &ServerLink::Send_SockConnect);
+  connect(sendSock_, &QTcpSocket::readyRead, this, &ServerLink::Send_SockRead);
+  connect(sendSock_, &QTcpSocket::disconnected, this, &ServerLink::Send_SockDisconnect);
+  connect(sendSock_, &QTcpSocket::errorOccurred, this,
+          [this](QAbstractSocket::SocketError error) { Send_SockError(error); });
+  connect(stopSock_, &QTcpSocket::connected, this, &ServerLink::Sock_StopProcessConnect);
+}
+
+ServerLink::~ServerLink() {
+  answering_ = false;
+  sendSock_->disconnect(this);
+  stopSock_->disconnect(this);
+}
+
+bool ServerLink::StopSocketOpen() const {
+  return stopSock_->state() != QAbstractSocket::UnconnectedState;
+}
+
+RequestHeader ServerLink::CurrentHeader() const {
+  return {workstationCode_, commandCode_, clientId_, SequenceNumber(), password_, user_};
+}
+
+std::string ServerLink::BuildRequestHeader(std::string_view commandCode) {
+  ++sequenceNumber_;
+  commandCode_ = commandCode;
+  abortClicks_ = 1;
+  return FormatRequestHeader(CurrentHeader());
+}
+
+void ServerLink::SetLinkState(int state) {
+  linkState_ = state;
+  emit LinkStateChanged(state);
+  if (state != kPending && modalRunning_ && view_) view_->EndModal();
+}
+
+void ServerLink::SetProgress(int value) {
+  progress_ = value;
+  if (view_) view_->SetProgress(value);
+}
+
+// --- the exchange ---
+
+int ServerLink::ExchangePacket(ResultList& result) {
+  try {
+    if (view_) view_->BeginExchange();
+    SetLinkState(kPending);
+    keepAliveTimer_.start();  // restarts: the keep-alive counts from this exchange
+
+    if (waitNoModal_ || !view_) {
+      StartWaiting();
+      if (linkState_ == kPending) {
+        QEventLoop loop;
+        connect(this, &ServerLink::LinkStateChanged, &loop, [&loop](int state) {
+          if (state != kPending) loop.quit();
+        });
+        loop.exec();
+      }
+      FinishWaiting();
+      if (view_) view_->CloseWindow();
+    } else {
+      modalRunning_ = true;
+      StartWaiting();
+      if (linkState_ == kPending) view_->RunModal();
+      modalRunning_ = false;
+      FinishWaiting();
+    }
+    // A socket error ends the wait as abandoned; it is reported like a
+    // server that does not answer, in either wait mode.
+    if (linkState_ == kAbandoned || linkState_ == kPending) {
+      abortBudget_ = 0;
+      linkState_ = kFailed;
+      answerText_.clear();
+      errorFlag_ = true;
+    }
+    result = ToResultList(AnswerDataLines(answerText_, linkState_, webServer_));
+  } catch (...) {
+    linkState_ = kFailed;
+  }
+  if (view_) view_->EndExchange();
+  return linkState_;
+}
+
+void ServerLink::StartWaiting() {
+  revealed_ = false;
+  if (view_) view_->Shrink();
+  OpenSendSock();
+  tickCount_ = 0;
+  SetProgress(0);
+  waitTimer_.start();
+}
+
+void ServerLink::FinishWaiting() {
+  waitTimer_.stop();
+  revealed_ = false;
+  if (view_) view_->Shrink();
+  if (answering_) {
+    answering_ = false;
+    sendSock_->abort();
+  }
+}
+
+void ServerLink::OpenSendSock() {
+  if (sendSock_->state() != QAbstractSocket::UnconnectedState) sendSock_->abort();
+  packet_ = UsesHttpForm(webServer_, port_)
+                ? HttpPacket(commandCode_, body_, gatewayPath_, host_, port_)
+                : TcpPacket(commandCode_, body_);
+  receiveBuffer_.clear();
+  binary_.clear();
+  linkState_ = kPending;
+  answering_ = true;
+  int port = PortNumber(port_);
+  if (port < 0 || port > 65535) {
+    // No socket can reach it; fail the way an unreachable server fails.
+    answering_ = false;
+    SetLinkState(kAbandoned);
+    return;
+  }
+  sendSock_->connectToHost(QString::fromStdString(host_), static_cast<quint16>(port));
+}
+
+void ServerLink::Send_SockConnect() {
+  if (!answering_) return;
+  receiveBuffer_.clear();
+  binary_.clear();
+  // The socket buffers what it cannot send at once and sends it as the
+  // peer reads.
+  sendSock_->write(packet_.data(), static_cast<qint64>(packet_.size()));
+  answerText_.clear();
+}
+
+void ServerLink::ReadAvailable() {
+  char block[kReadBlock];
+  for (;;) {
+    qint64 n = sendSock_->read(block, kReadBlock);
+    if (n <= 0) break;
+    receiveBuffer_.append(block, static_cast<size_t>(n));
+  }
+}
+
+void ServerLink::Send_SockRead() {
+  if (!answering_) return;
+  try {
+    ReadAvailable();
+  } catch (...) {
+    answering_ = false;
+    sendSock_->abort();
+    SetLinkState(kFailed);
+    return;
+  }
+  // The gateway may keep the connection open after its answer.
+  if (webServer_ && std::string_view(receiveBuffer_).ends_with(kEndMarker)) Send_SockDisconnect();
+}
+
+void ServerLink::Send_SockDisconnect() {
+  if (!answering_) return;
+  answering_ = false;
+  ReadAvailable();
+  sendSock_->abort();
+
+  CheckedAnswer answer = CheckAnswer(receiveBuffer_, webServer_, clientId_, SequenceNumber());
+  receiveBuffer_.clear();
+  binary_ = std::move(answer.binary);
+  answerText_ = std::move(answer.answerText);
+  if (answer.error) errorFlag_ = true;
+  if (answer.badAnswer) badAnswerFlag_ = true;
+  if (answer.headerMismatch) abortBudget_ = -2;
+  SetProgress(0);
+  SetLinkState(answer.linkState);
+}
+
+void ServerLink::Send_SockError(int error) {
+  // The server closing its end is how every answer ends, not an error.
+  if (error == QAbstractSocket::RemoteHostClosedError) return;
+  if (!answering_) return;
+  answering_ = false;
+  sendSock_->abort();
+  SetLinkState(kAbandoned);
+}
+
+// --- the wait window's timers and button ---
+
+void ServerLink::TimerWaitTimer() {
+  ++tickCount_;
+  if (tickCount_ <= kWaitDelaySeconds * 10) return;
+  if (!revealed_) {
+    revealed_ = true;
+    if (view_) view_->Reveal(waitNoModal_);
+  }
+  int next = progress_ + kProgressStep;
+  SetProgress(next > kProgressMax ? 0 : next);
+}
+
+void ServerLink::TimerNoOperationTimer() {
+  NoOperation(ownAnswer_);
+}
+
+void ServerLink::TerminatorButtonClick() {
+  abortBudget_ = -1;
+  stopRequest_ = StopRequest(CurrentHeader(), abortClicks_ >= 2);
+  if (stopSock_->state() == QAbstractSocket::UnconnectedState) {
+    int port = PortNumber(port_);
+    if (port >= 0 && port <= 65535)
+      stopSock_->connectToHost(QString::fromStdString(host_), static_cast<quint16>(port));
+  }
+  if (abortClicks_ < 2) {
+    ++abortClicks_;
+    return;
+  }
+  abortClicks_ = 1;
+  if (answering_) {
+    answering_ = false;
+    sendSock_->abort();
+  }
+  waitTimer_.stop();
+  SetProgress(0);
+  answerText_.clear();
+  SetLinkState(kFailed);
+}
+
+void ServerLink::Sock_StopProcessConnect() {
+  stopSock_->write(stopRequest_.data(), static_cast<qint64>(stopRequest_.size()));
+}
+
+// --- the retry policy ---
+
+bool ServerLink::Ask(std::string_view text) {
+  return prompts_ != nullptr && prompts_->AskYesNo(kLinkCaption, text);
+}
+
+void ServerLink::PrepareRetry() {
+  abortClicks_ = 1;
+  ++sequenceNumber_;
+  body_ = RetryBody(body_, SequenceNumber());
+}
+
+void ServerLink::GiveUp() {
+  host_.clear();
+  if (programEnd_ != nullptr) {
+    programEnd_->EndProgramNow();
+  } else {
+    ExitProgram exitProgram;
+    exitProgram.EndProgramNow();
+  }
+}
+
+int ServerLink::ExecuteRequest(ResultList& result) {
+  for (;;) {
+    errorFlag_ = false;
+    // A flag left from an earlier silent retry must not make a later
+    // connection failure look like a broken answer.
+    badAnswerFlag_ = false;
+    int state = ExchangePacket(result);
+
+    if (abortBudget_ == -1) {
+      if (!Ask(kAbortedQuestion)) return state;
+      // The repeated request starts with a fresh budget; otherwise its
+      // answer would be taken for another abort.
+      abortBudget_ = 5;
+      PrepareRetry();
+      continue;
+    }
+    if (state != kFailed || !errorFlag_) return state;
+
+    std::string message;
+    if (badAnswerFlag_) {
+      badAnswerFlag_ = false;
+      if (abortBudget_ == 0) {
+        message = std::string(kReceiveErrorMessage) + std::string(kWrongLengthAnswer) + ").";
+        abortBudget_ = 5;
+      } else if (abortBudget_ == -2) {
+        message = std::string(kReceiveErrorMessage) + std::string(kWrongHeaderAnswer) + ").";
+        abortBudget_ = 5;
+      } else {
+        --abortBudget_;
+        badAnswerFlag_ = true;
+      }
+    } else {
+      message = kNoAnswerMessage;
+    }
+    if (!message.empty() && !Ask(message + std::string(kRepeatQuestion))) {
+      GiveUp();
+      return state;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PrepareRetry();
+  }
+}
+
+}  // namespace korva
