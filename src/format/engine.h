@@ -41,13 +41,23 @@ enum FormatCode : int {
   kErrDivisionByZero = 62,
   kErrSyntax = 99,
   kErrStackEmpty = 102,
-  kErrTooDeep = 103,
+  kErrTooDeep = 103,         // conditions or parentheses nested deeper than 500
+  kErrOutputTooLarge = 104,  // the output passed 64 MiB
   kErrServerNeeded = 999,
 };
 
 // What an "&" function receives. The result is written into `result`
 // (emptied before the call); `output` is the format output written so far,
 // which a few functions edit.
+// Storage for a field item's prefix list, reused between evaluations.
+struct AffixItemStorage {
+  int kind;
+  char command;
+  char caseLetter;
+  int64_t value;
+  int32_t length;
+};
+
 struct FunctionCall {
   FormatEngine& engine;
   TDbRecord& record;
@@ -137,8 +147,14 @@ class FormatEngine {
     std::string result;
     std::string text;
     std::vector<double> stack;
+    std::vector<std::string> arguments;
+    std::vector<std::string> results;
+    std::vector<AffixItemStorage> affixes;
   };
   Scratch& Buffers() { return scratch_; }
+  // One argument buffer per nesting level of function calls.
+  std::string& ArgumentBuffer(int level);
+  std::string& ResultBuffer(int level);
 
  private:
   friend class Evaluator;

@@ -27,10 +27,12 @@ class FormatHost {
   // Asks the server to format one record held by the client (the virtual
   // record form of the formatting command). Returns the command's result
   // (1 valid answer, 2 failed, 7 busy) and fills the answer lines (line 0 is
-  // the server's return code). The default has no server: result 2.
+  // the server's return code). kNoServer when there is no server to ask:
+  // the format then keeps the code 999.
+  static constexpr int kNoServer = -1;
   virtual int FormatVirtualRecord(std::string_view db, std::string_view format,
                                   const TDbRecord& record, std::vector<std::string>& answer) {
-    return 2;
+    return kNoServer;
   }
 
   // The work directory with a trailing separator; empty when there is none

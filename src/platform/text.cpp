@@ -256,6 +256,27 @@ std::string Utf8ToLower(std::string_view text) {
   return out;
 }
 
+void Utf8ToUpperInPlace(char* data, size_t length) {
+  std::string_view text(data, length);
+  size_t pos = 0;
+  std::string encoded;
+  while (pos < length) {
+    unsigned char c = static_cast<unsigned char>(data[pos]);
+    if (c < 0x80) {
+      if (c >= 'a' && c <= 'z') data[pos] = static_cast<char>(c - 32);
+      ++pos;
+      continue;
+    }
+    size_t start = pos;
+    char32_t cp = DecodeUtf8(text, pos);
+    char32_t upper = static_cast<char32_t>(u_toupper(static_cast<UChar32>(cp)));
+    if (upper == cp || cp == 0xFFFD) continue;
+    encoded.clear();
+    AppendUtf8(encoded, upper);
+    if (encoded.size() == pos - start) std::copy(encoded.begin(), encoded.end(), data + start);
+  }
+}
+
 std::string DecodeForDisplay(std::string_view text, const CodePage& page) {
   if (IsValidUtf8(text)) return std::string(text);
   return page.ToUtf8(text);

@@ -54,6 +54,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Full Unicode case mapping (root locale).
 std::string Utf8ToUpper(std::string_view text);
 std::string Utf8ToLower(std::string_view text);
+// Upper-cases UTF-8 text where it stands, character by character; a
+// character whose upper-case form has another UTF-8 length stays as it is,
+// so the text keeps its length and stays valid.
+void Utf8ToUpperInPlace(char* data, size_t length);
 
 // A text of unknown encoding shown to the user: UTF-8 when it is valid
 // UTF-8, otherwise the workstation code page.

@@ -1,0 +1,168 @@
+#include "format/engine.h"
+
+#include <charconv>
+#include <fstream>
+#include <random>
+
+#include "format/evaluator.h"
+#include "format/markup.h"
+#include "format/umarci.h"
+#include "platform/text.h"
+
+namespace korva {
+
+uint32_t FormatHost::Random(uint32_t bound) {
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  if (bound == 0) return 0;
+  return std::uniform_int_distribution<uint32_t>(0, bound - 1)(rng);
+}
+
+FormatEngine::FormatEngine(FormatHost* host) : host_(host) {
+  SetCodePage("cp1251");
+  RecordInit(globalRecord_);
+  scratch_.stack.reserve(64);
+}
+
+FormatEngine::~FormatEngine() = default;
+
+void FormatEngine::SetCodePage(std::string_view codePageName) {
+  CodePage page(codePageName);
+  codePage_ = page.Name();
+  upper_ = page.UpperTable();
+  upper2_ = upper_;
+  for (int c = 0; c < 256; ++c)
+    letter_[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
+}
+
+namespace {
+template <typename T, typename Convert>
+void ReplaceTable(std::array<T, 256>& table, std::string_view text, Convert convert) {
+  for (size_t i = 0; i < text.size() && i < 255; ++i)
+    table[i + 1] = convert(static_cast<unsigned char>(text[i]));
+}
+}  // namespace
+
+void FormatEngine::ReplaceUpperTable(std::string_view table) {
+  ReplaceTable(upper_, table, [](unsigned char c) { return c; });
+}
+void FormatEngine::ReplaceSecondUpperTable(std::string_view table) {
+  ReplaceTable(upper2_, table, [](unsigned char c) { return c; });
+}
+void FormatEngine::ReplaceLetterTable(std::string_view table) {
+  // A letter table marks word characters with any byte other than "0" or NUL.
+  ReplaceTable(letter_, table, [](unsigned char c) { return c != 0 && c != '0'; });
+}
+
+std::string& FormatEngine::ArgumentBuffer(int level) {
+  if (level < 0) level = 0;
+  if (scratch_.arguments.size() <= static_cast<size_t>(level)) scratch_.arguments.resize(level + 1);
+  return scratch_.arguments[level];
+}
+
+std::string& FormatEngine::ResultBuffer(int level) {
+  if (level < 0) level = 0;
+  if (scratch_.results.size() <= static_cast<size_t>(level)) scratch_.results.resize(level + 1);
+  return scratch_.results[level];
+}
+
+int FormatEngine::CallBuiltinFunction(FunctionCall& call) {
+  call.result.clear();
+  auto equalsIgnoringCase = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+      if (x != y) return false;
+    }
+    return true;
+  };
+  if (equalsIgnoringCase(call.name, "UMARCI")) {
+    RunUmarci(call);
+    return 0;
+  }
+  return -1;
+}
+
+int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
+                               std::string_view formatName, std::string_view preparedText,
+                               std::string& out) {
+  postProcess_ = {};
+  // The scanner needs a NUL after the text; a NUL inside it ends the format.
+  std::string& text = scratch_.text;
+  text.assign(preparedText.substr(0, preparedText.find('\0')));
+  text.push_back('\0');
+  std::string_view scanned(text.data(), text.size() - 1);
+  std::string formatCopy;
+  int code;
+  {
+    Evaluator evaluator(*this, record, dbName, scanned, out);
+    code = evaluator.Run();
+  }
+  // The delivered text ends at the first zero byte (escape literals write one).
+  if (size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
+  if (code == kErrServerNeeded) {
+    formatCopy.assign(scanned);
+    return ServerFallback(record, dbName, formatName, formatCopy, out);
+  }
+  if (code == kFormatOk) {
+    ConvertMarkup(out, record);
+    ApplyPostProcessing(out, postProcess_);
+    postProcess_ = {};
+  }
+  return code;
+}
+
+int FormatEngine::ServerFallback(TDbRecord& record, std::string_view dbName,
+                                 std::string_view formatName, std::string_view preparedText,
+                                 std::string& out) {
+  lastFallbackFile_.clear();
+  if (!host_) return kErrServerNeeded;
+  std::string format;
+  if (!formatName.empty()) {
+    format = "@";
+    format.append(formatName);
+  } else {
+    format = "!";
+    format.append(preparedText);
+    // Kept for whoever needs to see what went to the server.
+    std::string dir = host_->WorkDirectory();
+    if (!dir.empty()) {
+      std::string path = dir + "testtest.pft";
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      if (file && file.write(preparedText.data(), preparedText.size())) lastFallbackFile_ = path;
+    }
+  }
+  std::vector<std::string> answer;
+  int result = host_->FormatVirtualRecord(dbName, format, record, answer);
+  if (result == FormatHost::kNoServer) return kErrServerNeeded;
+  if (answer.size() > 1 && answer[0] == "0") {
+    out.clear();
+    for (size_t i = 1; i < answer.size(); ++i) {
+      if (i > 1) out.append("\r\n");
+      out.append(answer[i]);
+    }
+    return kFormatOk;
+  }
+  if (answer.empty()) return result;
+  int code = 0;
+  const std::string& first = answer[0];
+  std::from_chars(first.data() + (!first.empty() && first[0] == '+'),
+                  first.data() + first.size(), code);
+  return code;
+}
+
+int FormatEngine::FormatToLines(TDbRecord& record, std::string_view dbName,
+                                std::string_view formatText, std::vector<std::string>& lines) {
+  std::string text(formatText);
+  for (char& c : text)
+    if (c == '\x1A') c = ',';
+  std::string prepared = PrepareFormat(dbName, text);
+  std::string out;
+  out.reserve(32000);
+  int code = FormatRecord(record, dbName, {}, prepared, out);
+  lines = SplitLines(out);
+  return code;
+}
+
+}  // namespace korva

@@ -1,0 +1,321 @@
+#include "format/evaluator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/text.h"
+
+namespace korva {
+
+Evaluator::Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName,
+                     std::string_view text, std::string& out)
+    : engine_(engine),
+      record_(record),
+      dbName_(dbName),
+      upper_(engine.UpperTable()),
+      out_(out),
+      stack_(engine.Buffers().stack) {
+  stack_.clear();
+  out_.clear();
+  sc_.Start(text, &upper_);
+}
+
+int Evaluator::Run() {
+  sc_.Next();
+  StatementList(false);
+  // A ")", "ELSE" or "FI" that no construct is waiting for.
+  if (!sc_.Is(Tok::End)) sc_.Fail(kErrSyntax);
+  ApplyCaseRule();
+  out_.resize(pos_);
+  return sc_.error;
+}
+
+bool Evaluator::Enter() {
+  if (++depth_ > kMaxDepth) {
+    sc_.Fail(kErrTooDeep);
+    --depth_;
+    return false;
+  }
+  return true;
+}
+
+bool Evaluator::Pop(double& v) {
+  if (stack_.empty()) {
+    sc_.Fail(kErrStackEmpty);
+    v = 0;
+    return false;
+  }
+  v = stack_.back();
+  stack_.pop_back();
+  return true;
+}
+
+bool Evaluator::PopText(size_t& start, size_t& length) {
+  double s = 0, l = 0;
+  if (!Pop(l) || !Pop(s)) {
+    start = length = 0;
+    return false;
+  }
+  start = static_cast<size_t>(s);
+  length = static_cast<size_t>(l);
+  // A text left behind by meaningless text arithmetic may point past what
+  // is still in the buffer.
+  if (start > out_.size()) start = out_.size();
+  if (length > out_.size() - start) length = out_.size() - start;
+  return true;
+}
+
+// ---- statements -----------------------------------------------------------
+
+void Evaluator::StatementList(bool stopAtElse) {
+  for (;;) {
+    switch (sc_.kind) {
+      case Tok::End:
+      case Tok::Fi:
+        return;
+      case Tok::Else:
+        if (stopAtElse) return;
+        break;
+      case Tok::Punct:
+        if (sc_.IsPunct(')')) return;
+        break;
+      default:
+        break;
+    }
+    Statement();
+  }
+}
+
+// statement -> field-item | "," | literal | function | spacing | escape | condition
+//            | page | "MFN" | mode | "BREAK" | group
+void Evaluator::Statement() {
+  switch (sc_.kind) {
+    case Tok::Field:
+    case Tok::Global:
+    case Tok::Dummy:
+    case Tok::CondLit:
+    case Tok::RepLit:
+      return FieldItem();
+    case Tok::UncondLit:
+      WriteLiteral(sc_.Literal());
+      return sc_.Next();
+    case Tok::Function:
+      FunctionCall(true);
+      return;
+    case Tok::Spacing:
+      Spacing(sc_.tokText[0], sc_.intValue);
+      return sc_.Next();
+    case Tok::EscLit:
+      EscapeLiteral(sc_.Literal());
+      return sc_.Next();
+    case Tok::If:
+      return Condition();
+    case Tok::Page:
+      WriteByte(sc_.tokText[1] == 'C' ? '\x0B' : '\x0C');
+      WriteByte(static_cast<char>(sc_.intValue & 0xFF));
+      return sc_.Next();
+    case Tok::Mfn:
+      Mfn(sc_.intValue);
+      return sc_.Next();
+    case Tok::Mode:
+      ModeCommand(sc_.tokText[1], sc_.tokText[2]);
+      return sc_.Next();
+    case Tok::Break:
+      return Break();
+    case Tok::Punct:
+      if (sc_.IsPunct(',')) return sc_.Next();
+      if (sc_.IsPunct('(')) return RepeatGroup();
+      return sc_.Fail(kErrSyntax);
+    default:
+      return sc_.Fail(kErrSyntax);
+  }
+}
+
+void Evaluator::Break() {
+  if (inGroup_ && conditionDepth_ > 0) {
+    // Inside a condition of a repeat group, BREAK only ends the repetition:
+    // the rest of this iteration still runs.
+    repeat_ = false;
+    return sc_.Next();
+  }
+  stopped_ = true;
+  sc_.Fail(0);  // ends the scan without an error code
+}
+
+// condition -> "IF" expression "THEN" statements ["ELSE" statements] "FI"
+void Evaluator::Condition() {
+  if (!Enter()) return;
+  sc_.Next();
+  ValueType type = Expression();
+  double value = 0;
+  if (sc_.error == 0 && type != ValueType::Boolean) sc_.Fail(kErrWrongType);
+  if (sc_.error == 0) Pop(value);
+  if (sc_.error == 0 && !sc_.Is(Tok::Then)) sc_.Fail(kErrThenMissing);
+  if (sc_.error != 0) return Leave();
+  sc_.Next();
+  ++conditionDepth_;
+  bool ranElse = false;
+  if (value == 1.0) {
+    StatementList(true);
+    if (sc_.Is(Tok::Else)) {
+      sc_.Next();
+      SkipBranch(false);
+    }
+  } else {
+    SkipBranch(true);
+    if (sc_.Is(Tok::Else)) {
+      sc_.Next();
+      StatementList(false);
+      ranElse = true;
+    }
+  }
+  (void)ranElse;
+  --conditionDepth_;
+  Leave();
+  if (stopped_ || sc_.error != 0) return;
+  if (!sc_.Is(Tok::Fi)) return sc_.Fail(kErrFiMissing);
+  sc_.Next();
+}
+
+// Reads the tokens of a branch that is not taken, up to its "FI" (or "ELSE"),
+// counting nested conditions.
+void Evaluator::SkipBranch(bool stopAtElse) {
+  int nested = 0;
+  while (!sc_.Is(Tok::End)) {
+    if (sc_.Is(Tok::If)) {
+      ++nested;
+    } else if (sc_.Is(Tok::Fi)) {
+      if (nested == 0) return;
+      if (--nested < 0) return sc_.Fail(kErrSurplusFi);
+    } else if (sc_.Is(Tok::Else) && nested == 0 && stopAtElse) {
+      return;
+    }
+    sc_.Next();
+  }
+  if (sc_.error == 0) sc_.Fail(kErrFiMissing);
+}
+
+// group -> "(" statements ")"
+void Evaluator::RepeatGroup() {
+  if (inGroup_) return sc_.Fail(kErrNestedGroup);
+  sc_.Next();
+  const Scanner bodyStart = sc_;
+  const int outerConditions = conditionDepth_;
+  inGroup_ = true;
+  conditionDepth_ = 0;
+  for (int n = 1;; ++n) {
+    sc_ = bodyStart;
+    repeat_ = false;
+    iteration_ = n;
+    StatementList(false);
+    if (sc_.error != 0 || stopped_) break;
+    if (!sc_.IsPunct(')')) {
+      sc_.Fail(kErrParenMissing);
+      break;
+    }
+    if (n == 5001) {
+      sc_.Fail(kErrTooManyRepeats);
+      break;
+    }
+    if (!repeat_) break;
+  }
+  inGroup_ = false;
+  iteration_ = 0;
+  repeat_ = false;
+  conditionDepth_ = outerConditions;
+  if (sc_.error == 0 && !stopped_) sc_.Next();
+}
+
+// ---- layout ---------------------------------------------------------------
+
+void Evaluator::WriteByte(char c) {
+  if (pos_ < out_.size()) {
+    out_[pos_++] = c;
+    return;
+  }
+  if (out_.size() >= kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
+  out_.push_back(c);
+  ++pos_;
+}
+
+void Evaluator::WriteBytes(std::string_view bytes) {
+  if (pos_ + bytes.size() > kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
+  size_t overlap = std::min(bytes.size(), out_.size() - pos_);
+  std::copy_n(bytes.data(), overlap, out_.data() + pos_);
+  out_.append(bytes.data() + overlap, bytes.size() - overlap);
+  pos_ += bytes.size();
+}
+
+void Evaluator::Newline() {
+  WriteByte('\r');
+  column_ = 1;
+}
+
+void Evaluator::WriteLiteral(std::string_view literal) {
+  if (static_cast<int64_t>(literal.size()) > width_) literal = literal.substr(0, width_);
+  int64_t length = static_cast<int64_t>(literal.size());
+  if (column_ + length - 1 > width_) Newline();
+  WriteBytes(literal);
+  column_ += length;
+}
+
+void Evaluator::Spacing(char command, int64_t n) {
+  switch (command) {
+    case '#':
+      return Newline();
+    case '/':
+      if (column_ > 1) Newline();
+      return;
+    case '%':
+      while (pos_ > 0 && out_[pos_ - 1] == '\r') --pos_;
+      column_ = width_ + 1;
+      return;
+    case 'X':
+      if (column_ + n <= width_) {
+        for (int64_t i = 0; i < n && sc_.error == 0; ++i) WriteByte(' ');
+        column_ += n;
+      } else {
+        Newline();
+      }
+      return;
+    case 'C': {
+      int64_t target = n > width_ ? 1 : n;
+      if (target < column_) Newline();
+      while (column_ < target && sc_.error == 0) {
+        WriteByte(' ');
+        ++column_;
+      }
+      return;
+    }
+  }
+}
+
+void Evaluator::EscapeLiteral(std::string_view literal) {
+  WriteByte('\x1B');
+  WriteBytes(literal);
+  WriteByte('\0');
+}
+
+void Evaluator::ModeCommand(char mode, char caseLetter) {
+  ApplyCaseRule();
+  mode_ = mode;
+  case_ = caseLetter;
+  modeStart_ = pos_;
+}
+
+void Evaluator::ApplyCaseRule() {
+  if (case_ != 'U' || pos_ <= modeStart_ || modeStart_ >= out_.size()) return;
+  Utf8ToUpperInPlace(out_.data() + modeStart_, std::min(pos_, out_.size()) - modeStart_);
+}
+
+// "MFN" [n]: the record number in n characters, padded with zeros.
+void Evaluator::Mfn(int64_t n) {
+  int64_t width = (n == 0 || n > 10) ? 10 : n;
+  width = std::min(width, width_);
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(width), RecordMfn(&record_));
+  WriteBytes(std::string_view(digits).substr(0, static_cast<size_t>(width)));
+  column_ += width;
+}
+
+}  // namespace korva

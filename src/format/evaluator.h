@@ -1,0 +1,122 @@
+// The evaluator walks a prepared format token by token and writes the
+// output. Its state is one evaluation's FormatContext; the scratch buffers it
+// borrows belong to the engine.
+//
+// Output model: `out` is a buffer whose logical end is `pos`. Expressions and
+// function arguments write their texts at `pos` and then move `pos` back, so
+// the bytes stay in the buffer (text values on the stack point at them) until
+// later output overwrites them. The buffer is cut to `pos` at the end.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/engine.h"
+#include "format/scanner.h"
+
+namespace korva {
+
+enum class ValueType { Number, Boolean, Text, None };
+
+// One item of a field's prefix or suffix: the token kind with its number or
+// literal span (command: '#', '%', '/', 'X', 'C' or the mode letter).
+using AffixItem = AffixItemStorage;
+
+class Evaluator {
+ public:
+  Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName,
+            std::string_view text, std::string& out);
+  // Runs the whole format; returns the code. `out` holds the text written
+  // (cut to the output position, without a terminating NUL).
+  int Run();
+
+ private:
+  // statements
+  void StatementList(bool stopAtElse);
+  void Statement();
+  void Condition();
+  void SkipBranch(bool stopAtElse);
+  void RepeatGroup();
+  void Break();
+  // fields
+  void FieldItem();
+  void OutputAffix(const AffixItem& item);
+  std::string_view SelectPart(std::string_view text, bool hasCode, char code, int64_t offset,
+                              int64_t length) const;
+  void WritePart(std::string_view part, bool highCodesLiteral);
+  void CloseOccurrence();
+  bool ReadIndentation(int& first);
+  // layout
+  void Newline();
+  void WriteByte(char c);
+  void WriteBytes(std::string_view bytes);
+  void WriteLiteral(std::string_view literal);
+  void Spacing(char command, int64_t n);
+  void EscapeLiteral(std::string_view literal);
+  void ModeCommand(char mode, char caseLetter);
+  void ApplyCaseRule();
+  void Mfn(int64_t width);
+  // expressions
+  ValueType Expression();
+  ValueType Conjunction();
+  ValueType Relation();
+  ValueType Sum();
+  ValueType Term();
+  ValueType Factor();
+  // functions
+  ValueType FunctionCall(bool asStatement);
+  bool FormatArgument(std::string& text);
+  ValueType NumberFunction(Fn fn);
+  ValueType FormatNumber();
+  ValueType PresenceTest(Fn fn);
+  ValueType Reference();
+  ValueType TextFunction(Fn fn, bool asStatement, std::string_view name);
+  bool HasSubfield(std::string_view text, char code) const;
+  void WriteFunctionResult(std::string_view result, int indent);
+  // value stack
+  void Push(double v) { stack_.push_back(v); }
+  void PushText(size_t start, size_t length) {
+    stack_.push_back(static_cast<double>(start));
+    stack_.push_back(static_cast<double>(length));
+  }
+  bool Pop(double& v);
+  bool PopText(size_t& start, size_t& length);
+  std::string_view TextAt(size_t start, size_t length) const {
+    return std::string_view(out_).substr(start, length);
+  }
+
+  bool Enter();
+  void Leave() { --depth_; }
+
+  FormatEngine& engine_;
+  TDbRecord& record_;
+  std::string_view dbName_;
+  Scanner sc_;
+  const std::array<unsigned char, 256>& upper_;
+
+  std::string& out_;
+  size_t pos_ = 0;
+  int64_t column_ = 1;
+  int64_t width_ = kLineWidth;
+
+  char mode_ = 'P';
+  char case_ = 'L';
+  size_t modeStart_ = 0;
+
+  std::vector<double>& stack_;
+
+  int iteration_ = 0;
+  bool inGroup_ = false;
+  bool repeat_ = false;
+  int conditionDepth_ = 0;
+  bool stopped_ = false;
+  int depth_ = 0;
+
+ public:
+  static constexpr int64_t kLineWidth = 100000000;
+  static constexpr int kMaxDepth = 500;
+  static constexpr size_t kMaxOutput = size_t{64} << 20;
+};
+
+}  // namespace korva

@@ -1,0 +1,303 @@
+// Field items: the prefix, the selector with its subfield, offset, length and
+// indentation, the suffix, and the writing of each occurrence.
+#include <algorithm>
+
+#include "format/evaluator.h"
+#include "platform/text.h"
+
+namespace korva {
+
+namespace {
+
+bool IsPrefixToken(Tok kind) {
+  return kind == Tok::CondLit || kind == Tok::Spacing || kind == Tok::EscLit || kind == Tok::Mode;
+}
+
+// "*2.3" reaches us as one number: the offset before the point, the length
+// after it.
+void ReadOffset(std::string_view numberText, int64_t& offset, int64_t& length) {
+  size_t point = numberText.find('.');
+  auto toInt = [](std::string_view digits) {
+    int64_t v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') break;
+      v = std::min<int64_t>(v * 10 + (c - '0'), 2147483647);
+    }
+    return v;
+  };
+  offset = toInt(numberText.substr(0, point));
+  if (point != std::string_view::npos) length = toInt(numberText.substr(point + 1));
+}
+
+// Cuts a UTF-8 text by UTF-16 code units: drops `offset` units, keeps
+// `length` (all when negative).
+std::string_view CutUtf16(std::string_view text, int64_t offset, int64_t length) {
+  size_t pos = 0;
+  auto skipUnits = [&](int64_t units) {
+    while (units > 0 && pos < text.size()) {
+      char32_t cp = DecodeUtf8(text, pos);
+      units -= cp >= 0x10000 ? 2 : 1;
+    }
+  };
+  skipUnits(offset);
+  size_t start = pos;
+  if (length < 0) return text.substr(start);
+  skipUnits(length);
+  return text.substr(start, pos - start);
+}
+
+}  // namespace
+
+std::string_view Evaluator::SelectPart(std::string_view text, bool hasCode, char code,
+                                       int64_t offset, int64_t length) const {
+  std::string_view part = text;
+  if (hasCode) {
+    if (code == '*') {
+      size_t start = (text.size() >= 2 && text[0] == '^') ? 2 : 0;
+      if (text.size() < start) start = text.size();
+      size_t end = text.find('^', start);
+      part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    } else {
+      part = {};
+      for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '^' && upper_[static_cast<unsigned char>(text[i + 1])] ==
+                                  static_cast<unsigned char>(code)) {
+          size_t end = text.find('^', i + 2);
+          part = text.substr(i + 2, end == std::string_view::npos ? std::string_view::npos
+                                                                  : end - i - 2);
+          break;
+        }
+      }
+    }
+  }
+  if (offset != 0 || length >= 0) part = CutUtf16(part, offset, length);
+  return part;
+}
+
+void Evaluator::OutputAffix(const AffixItem& item) {
+  switch (static_cast<Tok>(item.kind)) {
+    case Tok::CondLit:
+    case Tok::RepLit:
+      return WriteLiteral(std::string_view(sc_.text + item.value, item.length));
+    case Tok::Spacing:
+      return Spacing(item.command, item.value);
+    case Tok::EscLit:
+      return EscapeLiteral(std::string_view(sc_.text + item.value, item.length));
+    case Tok::Mode:
+      return ModeCommand(item.command, item.caseLetter);
+    default:
+      return;
+  }
+}
+
+// indentation -> "(" i1 ["," i2] ")"   (numbers read by skipping to digits)
+bool Evaluator::ReadIndentation(int& first) {
+  int64_t i1 = sc_.ReadNumberSkipping();
+  sc_.SkipBlanks();
+  if (sc_.Cur() == ',') {
+    sc_.Advance();
+    sc_.ReadNumberSkipping();  // i2 only matters for lines broken at the width
+    sc_.SkipBlanks();
+  }
+  if (sc_.Cur() != ')') {
+    sc_.Fail(kErrParenMissing);
+    return false;
+  }
+  sc_.Advance();
+  first = i1 >= width_ ? 0 : static_cast<int>(i1);
+  sc_.Next();
+  return true;
+}
+
+// Writes a field part or a function result under the punctuation rules of
+// modes H and D; mode P writes it as it is.
+void Evaluator::WritePart(std::string_view part, bool highCodesLiteral) {
+  if (mode_ == 'P') {
+    WriteBytes(part);
+    column_ += static_cast<int64_t>(part.size());
+    return;
+  }
+  auto punctuation = [](unsigned char code) -> std::string_view {
+    if (code == 'A' || code == '<') return "; ";
+    if (code >= 'B' && code <= 'I') return ", ";
+    return ". ";
+  };
+  auto emit = [&](std::string_view bytes) {
+    WriteBytes(bytes);
+    column_ += static_cast<int64_t>(bytes.size());
+  };
+  bool inTerm = false;
+  for (size_t i = 0; i < part.size() && sc_.error == 0; ++i) {
+    char c = part[i];
+    if (c == '<') {
+      inTerm = true;
+    } else if (c == '=' && inTerm) {
+      size_t close = part.find('>', i + 1);
+      i = close == std::string_view::npos ? part.size() : close;
+      inTerm = false;
+    } else if (c == '>') {
+      inTerm = false;
+      if (i + 1 < part.size() && part[i + 1] == '<') {
+        emit(punctuation('<'));
+        inTerm = true;
+        ++i;
+      }
+    } else if (c == '^' && i + 1 < part.size()) {
+      unsigned char code = upper_[static_cast<unsigned char>(part[i + 1])];
+      if (highCodesLiteral && code > 127) {
+        emit(std::string_view(&part[i], 1));
+        continue;
+      }
+      if (i > 0) emit(punctuation(code));
+      ++i;
+    } else {
+      emit(std::string_view(&part[i], 1));
+    }
+  }
+}
+
+// Mode D ends every occurrence with a period (unless it already ends with
+// punctuation) and two blanks.
+void Evaluator::CloseOccurrence() {
+  char last = pos_ > 0 ? out_[pos_ - 1] : '\0';
+  if (std::string_view(" !,.:;?").find(last) == std::string_view::npos || last == '\0') {
+    WriteByte('.');
+    ++column_;
+  }
+  if (column_ > 1) {
+    WriteBytes("  ");
+    column_ += 2;
+  }
+}
+
+// field-item -> prefix [replit ["+"]] selector [subfield]
+//               [ "*" offset ] [ "." length ] [ indentation ] [ suffix ]
+void Evaluator::FieldItem() {
+  std::vector<AffixItem>& prefix = engine_.Buffers().affixes;
+  prefix.clear();
+  while (IsPrefixToken(sc_.kind)) {
+    if (prefix.size() >= 1000) return sc_.Fail(kErrTooManyPrefixes);
+    AffixItem item{static_cast<int>(sc_.kind), 0, 0, sc_.intValue, sc_.litLen};
+    if (sc_.Is(Tok::Spacing)) item.command = sc_.tokText[0];
+    if (sc_.Is(Tok::Mode)) item.command = sc_.tokText[1], item.caseLetter = sc_.tokText[2];
+    prefix.push_back(item);
+    sc_.Next();
+  }
+  bool hasRepeatable = false, repeatablePlus = false;
+  AffixItem repeatable{};
+  if (sc_.Is(Tok::RepLit)) {
+    hasRepeatable = true;
+    repeatable = {static_cast<int>(Tok::RepLit), 0, 0, sc_.intValue, sc_.litLen};
+    sc_.Next();
+    if (sc_.IsPunct('+')) {
+      repeatablePlus = true;
+      sc_.Next();
+    }
+  }
+  if (!sc_.Is(Tok::Field) && !sc_.Is(Tok::Global) && !sc_.Is(Tok::Dummy)) return;
+
+  const Tok selector = sc_.kind;
+  const char dummyLetter = sc_.tokText[0];
+  const int tag = static_cast<int>(sc_.intValue);
+  sc_.Next();
+  bool hasCode = false;
+  char code = 0;
+  if (sc_.Is(Tok::Subfield)) {
+    hasCode = sc_.tokLen > 1;
+    code = hasCode ? sc_.tokText[1] : 0;
+    sc_.Next();
+  }
+
+  int64_t offset = 0, length = -1;
+  int indent = 0;
+  // Suffix: at most a "+" repeatable literal or a repeatable literal, then a
+  // conditional literal.
+  bool sufRepeatable = false, sufPlus = false, sufConditional = false;
+  std::string_view sufRepText, sufCondText;
+  if (selector != Tok::Dummy) {
+    if (sc_.IsPunct('*')) {
+      sc_.Next();
+      if (sc_.Is(Tok::Number)) {
+        ReadOffset(sc_.TokenText(), offset, length);
+        sc_.Next();
+      }
+    }
+    if (sc_.IsPunct('.')) {
+      sc_.Next();
+      if (sc_.Is(Tok::Number)) {
+        length = static_cast<int64_t>(std::min(sc_.number, 2147483647.0));
+        sc_.Next();
+      }
+    }
+    if (sc_.IsPunct('(') && !ReadIndentation(indent)) return;
+    if (sc_.IsPunct('+')) {
+      sc_.Next();
+      if (!sc_.Is(Tok::RepLit)) return sc_.Fail(kErrPlusWithoutLiteral);
+      sufRepeatable = sufPlus = true;
+      sufRepText = sc_.Literal();
+      sc_.Next();
+    } else if (sc_.Is(Tok::RepLit)) {
+      sufRepeatable = true;
+      sufRepText = sc_.Literal();
+      sc_.Next();
+    }
+    if (sc_.Is(Tok::CondLit)) {
+      sufConditional = true;
+      sufCondText = sc_.Literal();
+      sc_.Next();
+    }
+  }
+  if (sc_.error != 0) return;
+
+  const TDbRecord& record = selector == Tok::Global ? engine_.GlobalRecord() : record_;
+  const int total = RecordTagCount(record, tag);
+  const bool anySuffix = sufRepeatable || sufConditional;
+  auto outputPrefix = [&](int ordinal) {
+    if (ordinal != 1) return;
+    for (const AffixItem& item : prefix) OutputAffix(item);
+  };
+
+  int ordinal = 0;
+  bool processedAny = false;
+  for (size_t i = 4; i < record.entries.size() && sc_.error == 0; ++i) {
+    if (record.entries[i].value != tag) continue;
+    ++ordinal;
+    if (inGroup_ && ordinal != iteration_) continue;
+    if (inGroup_) repeat_ = true;
+    processedAny = true;
+    const bool later = ordinal < total;
+    std::string_view part = SelectPart(record.entries[i].text, hasCode, code, offset, length);
+
+    if (selector == Tok::Dummy) {
+      bool show = dummyLetter == 'D' ? !part.empty() : part.empty();
+      if (show) outputPrefix(ordinal);
+      continue;
+    }
+    if (column_ > width_) Newline();
+    if (part.empty()) continue;
+    outputPrefix(ordinal);
+    if (column_ == 1 && indent > 0) {
+      for (int b = 0; b < indent; ++b) WriteByte(' ');
+      column_ += indent;
+    }
+    if (hasRepeatable && (!repeatablePlus || ordinal > 1)) OutputAffix(repeatable);
+
+    bool suffixFollows = anySuffix;
+    if (sufPlus && !sufConditional && !later) suffixFollows = false;
+    if (sufConditional && !sufRepeatable && later) suffixFollows = false;
+
+    WritePart(part, true);
+
+    if (suffixFollows) {
+      if (sufRepeatable && (!sufPlus || later)) WriteLiteral(sufRepText);
+      if (sufConditional && !later) WriteLiteral(sufCondText);
+    } else if (mode_ == 'D') {
+      CloseOccurrence();
+    }
+  }
+  // N shows its prefix also when the tag has no occurrence at all.
+  if (selector == Tok::Dummy && dummyLetter == 'N' && total == 0 && !processedAny)
+    outputPrefix(inGroup_ ? iteration_ : 1);
+}
+
+}  // namespace korva
