@@ -100,18 +100,19 @@ void Piece(FunctionCall& call, std::string_view arg) {
     call.result.assign(field);
     return;
   }
-  size_t begin = 0, end = upper.size();
   if (k == 1) {
-    size_t at = delimiter.empty() ? std::string::npos : upper.find(delimiter);
+    size_t at = upper.find(delimiter);
     call.result.assign(at == std::string::npos ? std::string_view() : field.substr(0, at));
     return;
   }
-  for (int i = 1; i < k; ++i) {
-    size_t at = delimiter.empty() ? std::string::npos : upper.find(delimiter, begin);
+  // An empty delimiter occurs everywhere: every piece after the first is empty.
+  size_t begin = 0, end = upper.size();
+  for (int i = 1; i < k && !delimiter.empty(); ++i) {
+    size_t at = upper.find(delimiter, begin);
     if (at == std::string::npos) break;  // nothing more will be dropped
     begin = at + delimiter.size();
   }
-  size_t at = delimiter.empty() ? std::string::npos : upper.find(delimiter, begin);
+  size_t at = upper.find(delimiter, begin);
   if (at != std::string::npos) end = at;
   call.result.assign(field.substr(begin, end - begin));
 }

@@ -1,0 +1,91 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "format_test_support.h"
+
+namespace korva {
+namespace {
+
+TEST(Prepare, InlineTexts) {
+  FormatEngine engine;
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"v10 /* comment", "v10 "},
+      {"'/* not a comment' v10", "'/* not a comment' v10"},
+      {"|/*|/*cut", "|/*|"},
+      {"`/*` quoted by backquote", "`"},
+      {"-v10", ",v10"},
+      {"!'\xD0\xB0'", "'\xD0\xB0'"},
+      {"'\xE0'", "'\xD0\xB0'"},  // Windows-1251 "a" (Cyrillic) becomes UTF-8
+      {"a\x1C" "b", "a,b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine.PrepareFormat("", c.in), c.out) << c.in;
+}
+
+TEST(Prepare, FilesAndIncludes) {
+  test::FakeHost host;
+  host.files["card.pft"] = "v10 /* title\r\n'x' /* more\r\n-'|/*|'\x1A\r\n\x1Cpart\x1D";
+  host.files["part.pft"] = "!'\xD0\xB0' /* nested comment\r\n\x1Cloop\x1D";
+  host.files["loop.pft"] = "\x1Cloop\x1D";
+  host.files["other.fmt"] = "'other'";
+  FormatEngine engine(&host);
+  std::string prepared = engine.PrepareFormat("IBIS", "@card");
+  // Comments go line by line; CR and 0x1A become ","; an include that keeps
+  // including itself stops after the round limit.
+  EXPECT_EQ(prepared.substr(0, 22), "v10 'x' -'|/*|',,'\xD0\xB0' ");
+  EXPECT_EQ(engine.PrepareFormat("IBIS", "@other.fmt"), "'other'");
+  EXPECT_EQ(engine.PrepareFormat("IBIS", "@missing"), "");
+
+  TDbRecord record = test::MakeRecord({"10#T"});
+  std::vector<std::string> lines;
+  host.files["simple.pft"] = "v10,\r\n' end'\r\n";
+  EXPECT_EQ(engine.FormatToLines(record, "IBIS", "@simple", lines), 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"T end"}));
+}
+
+TEST(ServerFallback, SendsThePreparedFormatAndTakesTheAnswer) {
+  test::FakeHost host;
+  auto dir = std::filesystem::temp_directory_path() / "korva-fallback-test";
+  std::filesystem::create_directories(dir);
+  host.workDir = dir.string() + "/";
+  host.serverResult = 1;
+  host.serverAnswer = {"0", "line one", "line two"};
+  FormatEngine engine(&host);
+  TDbRecord record = test::MakeRecord({"10#T"}, 5);
+  std::vector<std::string> lines;
+  EXPECT_EQ(engine.FormatToLines(record, "IBIS", "'a',ref(5,v10)", lines), 0);
+  EXPECT_EQ(host.sentFormat, "!'a',ref(5,v10)");
+  EXPECT_EQ(lines, (std::vector<std::string>{"line one", "line two"}));
+  std::ifstream saved(dir / "testtest.pft");
+  std::string content((std::istreambuf_iterator<char>(saved)), {});
+  EXPECT_EQ(content, "'a',ref(5,v10)");
+
+  host.serverAnswer = {"-140"};
+  EXPECT_EQ(engine.FormatToLines(record, "IBIS", "ref(5,v10)", lines), -140);
+  host.serverAnswer = {};
+  host.serverResult = 2;
+  EXPECT_EQ(engine.FormatToLines(record, "IBIS", "ref(5,v10)", lines), 2);
+
+  std::string out;
+  host.serverResult = 1;
+  host.serverAnswer = {"0", "named"};
+  EXPECT_EQ(engine.FormatRecord(record, "IBIS", "card", "ref(5,v10)", out), 0);
+  EXPECT_EQ(host.sentFormat, "@card");
+  EXPECT_EQ(out, "named");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ServerFallback, WithoutAServerTheCodeStays999) {
+  FormatEngine engine;
+  TDbRecord record = test::MakeRecord({"10#T"});
+  std::vector<std::string> lines;
+  EXPECT_EQ(engine.FormatToLines(record, "IBIS", "'kept'ref(1,v10)", lines), 999);
+  EXPECT_EQ(lines, (std::vector<std::string>{"kept"}));
+}
+
+}  // namespace
+}  // namespace korva
