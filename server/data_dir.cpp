@@ -1,0 +1,100 @@
+#include "server/data_dir.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/text.h"
+
+namespace korva::server {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FoldName(std::string_view name) {
+  if (IsValidUtf8(name)) return Utf8ToUpper(name);
+  return Utf8ToUpper(CodePage::Windows1251().ToUtf8(name));
+}
+
+}  // namespace
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty()) return false;
+  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  return true;
+}
+
+std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
+  if (!IsPlainName(name)) return std::nullopt;
+  std::error_code ec;
+  fs::path exact = dir / fs::path(std::string(name));
+  if (fs::exists(exact, ec)) return exact;
+  std::string folded = FoldName(name);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (FoldName(entry) == folded) return it->path();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::optional<fs::path> DataDirectory::DatabaseDir(std::string_view name) const {
+  std::optional<fs::path> dir = FindNoCase(root_ / "db", name);
+  std::error_code ec;
+  if (!dir || !fs::is_directory(*dir, ec)) return std::nullopt;
+  return dir;
+}
+
+std::optional<fs::path> DataDirectory::PathDir(int pathNumber, std::string_view db) const {
+  switch (pathNumber) {
+    case 0:
+      return root_ / "system";
+    case 1:
+      return root_ / "deposit";
+    case 10:
+      return DatabaseDir(db);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<fs::path> DataDirectory::FindFile(int pathNumber, std::string_view db,
+                                                std::string_view fileName) const {
+  std::optional<fs::path> dir = PathDir(pathNumber, db);
+  if (!dir) return std::nullopt;
+  std::optional<fs::path> file = FindNoCase(*dir, fileName);
+  std::error_code ec;
+  if (!file || !fs::is_regular_file(*file, ec)) return std::nullopt;
+  return file;
+}
+
+std::optional<std::string> DataDirectory::ReadFileSpec(std::string_view spec) const {
+  size_t dot1 = spec.find('.');
+  if (dot1 == std::string_view::npos) return std::nullopt;
+  size_t dot2 = spec.find('.', dot1 + 1);
+  if (dot2 == std::string_view::npos) return std::nullopt;
+  std::string_view number = spec.substr(0, dot1);
+  if (number.empty() || number.size() > 4) return std::nullopt;
+  int path = 0;
+  for (char c : number) {
+    if (c < '0' || c > '9') return std::nullopt;
+    path = path * 10 + (c - '0');
+  }
+  std::optional<fs::path> file =
+      FindFile(path, spec.substr(dot1 + 1, dot2 - dot1 - 1), spec.substr(dot2 + 1));
+  if (!file) return std::nullopt;
+  return ReadWholeFile(*file);
+}
+
+}  // namespace korva::server

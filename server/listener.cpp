@@ -1,0 +1,71 @@
+#include "server/listener.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <cstdio>
+
+namespace korva::server {
+
+namespace {
+
+// The engine of a worker thread lives as long as the thread; the pool's
+// threads never expire, and they end with the listener that owns the pool.
+thread_local std::unique_ptr<WorkerContext> tlsWorker;
+
+}  // namespace
+
+Listener::Listener(ServerCore& core, ListenerOptions options, QObject* parent)
+    : QTcpServer(parent), core_(core), options_(options) {
+  pool_.setMaxThreadCount(std::max(1, options_.threads));
+  pool_.setExpiryTimeout(-1);
+}
+
+Listener::~Listener() {
+  close();
+  pool_.waitForDone();
+}
+
+void Listener::incomingConnection(qintptr socketDescriptor) {
+  pool_.start([this, socketDescriptor] { Serve(socketDescriptor); });
+}
+
+void Listener::Serve(qintptr socketDescriptor) {
+  QTcpSocket socket;
+  if (!socket.setSocketDescriptor(socketDescriptor)) return;
+  if (!tlsWorker) tlsWorker = std::make_unique<WorkerContext>(core_.Data());
+
+  RequestReader reader(options_.maxRequestBytes);
+  QElapsedTimer clock;
+  clock.start();
+  while (reader.CurrentState() == RequestReader::State::kNeedMore) {
+    if (socket.bytesAvailable() == 0) {
+      int left = options_.requestDeadlineMs - static_cast<int>(clock.elapsed());
+      if (left <= 0 || !socket.waitForReadyRead(std::min(left, options_.idleTimeoutMs))) {
+        // Closed by the client, silent for too long, or too slow.
+        if (socket.state() != QAbstractSocket::ConnectedState) reader.Finish();
+        break;
+      }
+    }
+    QByteArray bytes = socket.read(1 << 20);
+    reader.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+
+  if (reader.CurrentState() == RequestReader::State::kComplete) {
+    std::optional<std::string> answer = core_.Handle(reader.Content(), *tlsWorker);
+    if (answer) {
+      socket.write(answer->data(), static_cast<qint64>(answer->size()));
+      while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(options_.idleTimeoutMs)) {
+      }
+    }
+  } else if (reader.CurrentState() != RequestReader::State::kNeedMore) {
+    std::fprintf(
+        stderr, "korva-server: %s request dropped\n",
+        reader.CurrentState() == RequestReader::State::kTooLarge ? "oversized" : "malformed");
+  } else {
+    std::fprintf(stderr, "korva-server: silent client dropped\n");
+  }
+  socket.disconnectFromHost();
+  if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(1000);
+}
+
+}  // namespace korva::server

@@ -1,0 +1,70 @@
+// The request as the server reads it off a connection. Parsing has no I/O:
+// the connection hands bytes to a RequestReader until it reports a complete
+// packet, then ParseRequestContent turns the content into a Request.
+//
+// Packet: decimal byte count, LF, content. Content: the command code line,
+// the nine header lines (workstation code, command code, client id, sequence
+// number, password, user, three spare lines), then the command's parameter
+// lines. Lines end with LF; a retried request ends them with CR LF, so a CR
+// before the LF is dropped.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva::server {
+
+// Requests larger than this are refused before their content is read.
+inline constexpr size_t kDefaultMaxRequestBytes = 64u * 1024u * 1024u;
+
+struct Request {
+  std::string command;          // the command code of the content's first line
+  std::string workstationCode;  // header line 0
+  std::string headerCommand;    // header line 1: the command, or "4" for an abort
+  std::string clientId;         // header line 2
+  std::string sequenceNumber;   // header line 3
+  std::string password;         // header line 4
+  std::string user;             // header line 5
+  bool retry = false;           // header line 8 is "1" on a repeated request
+  std::vector<std::string> params;
+
+  // Parameter i, or an empty text when the request has fewer.
+  const std::string& Param(size_t i) const;
+};
+
+// Splits and checks a packet's content. std::nullopt when the content lacks
+// the command line or any of the nine header lines, or the command line is
+// not one character long.
+std::optional<Request> ParseRequestContent(std::string_view content);
+
+// Collects a packet from bytes arriving in pieces.
+class RequestReader {
+ public:
+  enum class State { kNeedMore, kComplete, kMalformed, kTooLarge };
+
+  explicit RequestReader(size_t maxBytes = kDefaultMaxRequestBytes) : maxBytes_(maxBytes) {}
+
+  // Adds bytes; returns the state after them. Bytes after a complete packet
+  // are ignored. Once malformed or too large, the reader stays so.
+  State Feed(std::string_view bytes);
+  // The connection ended: a packet whose content is shorter than announced is
+  // malformed.
+  State Finish();
+
+  State CurrentState() const { return state_; }
+  // The content once the state is kComplete.
+  const std::string& Content() const { return content_; }
+
+ private:
+  size_t maxBytes_;
+  State state_ = State::kNeedMore;
+  bool haveLength_ = false;
+  std::string lengthDigits_;
+  size_t expected_ = 0;
+  std::string content_;
+};
+
+}  // namespace korva::server

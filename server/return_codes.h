@@ -1,0 +1,19 @@
+// Return codes the server puts in line 0 of an answer. Registration codes
+// live in users.h, the search syntax code in search.h.
+#pragma once
+
+namespace korva::server {
+
+inline constexpr int kOk = 0;
+inline constexpr int kErrUnknownCommand = -1;
+inline constexpr int kErrBadParameters = -2;
+// A command this server does not carry out yet (printed tables, statistics).
+inline constexpr int kErrNotAvailable = -3;
+inline constexpr int kErrStoreFailed = -5;
+inline constexpr int kErrNoDatabase = -140;
+inline constexpr int kErrNoRecord = -600;
+// The record was changed since the client read it; the answer carries the
+// stored record.
+inline constexpr int kErrVersionConflict = -608;
+
+}  // namespace korva::server

@@ -1,0 +1,101 @@
+#include "server/server_core.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "server/answer.h"
+#include "server/return_codes.h"
+
+namespace korva::server {
+
+std::optional<std::string> ServerFormatHost::GetTextResource(std::string_view db,
+                                                             std::string_view fileName) {
+  std::string name(fileName);
+  if (name.find('.') == std::string::npos) name += ".pft";
+  std::optional<std::filesystem::path> file = data_.FindFile(10, db, name);
+  if (!file) file = data_.FindFile(0, {}, name);
+  if (!file) return std::nullopt;
+  return ReadWholeFile(*file);
+}
+
+int ServerFormatHost::FormatVirtualRecord(std::string_view, std::string_view, const TDbRecord&,
+                                          std::vector<std::string>& answer) {
+  // The server is the end of the line: what it cannot evaluate stays unevaluated.
+  answer.assign(1, std::to_string(kErrServerNeeded));
+  return 1;
+}
+
+ServerCore::ServerCore(ServerOptions options)
+    : options_(std::move(options)),
+      data_(options_.dataDir),
+      registry_(options_.maxClients),
+      databases_(data_) {
+  LoadUsers();
+  RegisterSessionCommands(*this);
+  RegisterFileCommands(*this);
+  RegisterRecordCommands(*this);
+  RegisterTermCommands(*this);
+  // Printed tables and statistics come later; until then they say so.
+  auto notAvailable = [](ServerCore&, const Request&, WorkerContext&,
+                         std::vector<std::string>& out) {
+    out.push_back(std::to_string(kErrNotAvailable));
+  };
+  SetHandler('7', notAvailable);
+  SetHandler('2', notAvailable);
+}
+
+void ServerCore::LoadUsers() {
+  users_.Load((data_.SystemDir() / "users.txt").string());
+}
+
+std::vector<std::string> ServerCore::Dispatch(const Request& request, WorkerContext& worker) {
+  std::vector<std::string> out;
+  auto it = handlers_.find(request.command[0]);
+  if (it == handlers_.end()) {
+    out.push_back(std::to_string(kErrUnknownCommand));
+    return out;
+  }
+  if (request.command != "A" && !registry_.Touch(request.clientId, request.user)) {
+    out.push_back(std::to_string(kNotRegistered));
+    return out;
+  }
+  // Global variables of one request must not leak into the next one, which
+  // may come from another client.
+  RecordInit(worker.engine.GlobalRecord());
+  try {
+    it->second(*this, request, worker, out);
+  } catch (const std::exception&) {
+    out.assign(1, std::to_string(kErrStoreFailed));
+  }
+  return out;
+}
+
+std::optional<std::string> ServerCore::Handle(std::string_view content, WorkerContext& worker) {
+  auto started = std::chrono::steady_clock::now();
+  std::optional<Request> request = ParseRequestContent(content);
+  if (!request) {
+    if (options_.log) std::fprintf(stderr, "korva-server: malformed request dropped\n");
+    return std::nullopt;
+  }
+  // An abort request: every request here runs to its end, so there is
+  // nothing to stop and nobody reads an answer.
+  if (request->headerCommand == "4") return std::nullopt;
+  std::vector<std::string> lines = Dispatch(*request, worker);
+  if (options_.log) {
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    const char* result = lines.empty() ? "-" : nullptr;
+    std::string code = request->command == "L" ? std::to_string(lines.size()) + " file(s)"
+                       : result                ? result
+                                               : lines[0].substr(0, 16);
+    // Never the password.
+    std::fprintf(stderr, "korva-server: client %s cmd %s result %s %.1f ms\n",
+                 request->clientId.c_str(), request->command.c_str(), code.c_str(), ms);
+  }
+  return BuildServerAnswer(request->command, request->clientId, request->sequenceNumber,
+                           std::move(lines));
+}
+
+}  // namespace korva::server

@@ -1,0 +1,92 @@
+// ServerCore: everything the server does with a request, without sockets.
+// The listener hands it the content of a packet on a worker thread together
+// with that thread's WorkerContext, and writes back the answer it returns.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/engine.h"
+#include "format/format_host.h"
+#include "server/data_dir.h"
+#include "server/database.h"
+#include "server/request.h"
+#include "server/users.h"
+
+namespace korva::server {
+
+class ServerCore;
+
+// What the format language may reach on the server: the text files of the
+// data directory. It has no server to fall back to.
+class ServerFormatHost : public FormatHost {
+ public:
+  explicit ServerFormatHost(const DataDirectory& data) : data_(data) {}
+  std::optional<std::string> GetTextResource(std::string_view db,
+                                             std::string_view fileName) override;
+  int FormatVirtualRecord(std::string_view db, std::string_view format, const TDbRecord& record,
+                          std::vector<std::string>& answer) override;
+
+ private:
+  const DataDirectory& data_;
+};
+
+// One per worker thread: the format engine is not re-entrant.
+struct WorkerContext {
+  explicit WorkerContext(const DataDirectory& data) : host(data), engine(&host) {}
+  ServerFormatHost host;
+  FormatEngine engine;
+};
+
+struct ServerOptions {
+  std::filesystem::path dataDir;
+  size_t maxClients = 1000;
+  bool log = true;
+};
+
+// A command handler fills the data lines of the answer.
+using CommandHandler =
+    std::function<void(ServerCore&, const Request&, WorkerContext&, std::vector<std::string>&)>;
+
+class ServerCore {
+ public:
+  explicit ServerCore(ServerOptions options);
+
+  // Reloads system/users.txt.
+  void LoadUsers();
+  UserTable& Users() { return users_; }
+  ClientRegistry& Registry() { return registry_; }
+  const DataDirectory& Data() const { return data_; }
+  DatabaseSet& Databases() { return databases_; }
+
+  // The answer to a packet's content; std::nullopt when the content is not a
+  // request at all (the connection is then closed without an answer).
+  std::optional<std::string> Handle(std::string_view content, WorkerContext& worker);
+  // The data lines for a parsed request.
+  std::vector<std::string> Dispatch(const Request& request, WorkerContext& worker);
+
+  // Adds or replaces the handler of a command code.
+  void SetHandler(char code, CommandHandler handler) { handlers_[code] = std::move(handler); }
+
+ private:
+  ServerOptions options_;
+  DataDirectory data_;
+  UserTable users_;
+  ClientRegistry registry_;
+  DatabaseSet databases_;
+  std::map<char, CommandHandler> handlers_;
+};
+
+// The handlers, one file per family.
+void RegisterSessionCommands(ServerCore& core);  // A, B, N
+void RegisterFileCommands(ServerCore& core);     // L
+void RegisterRecordCommands(ServerCore& core);   // O, D, G
+void RegisterTermCommands(ServerCore& core);     // H, P, I, K
+
+}  // namespace korva::server

@@ -1,0 +1,187 @@
+#include "server/term_index.h"
+
+#include <unicode/uchar.h>
+
+#include <charconv>
+
+#include "format/engine.h"
+#include "platform/text.h"
+
+namespace korva::server {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Reads a leading integer and the blanks after it.
+bool TakeNumber(std::string_view& s, int32_t& value) {
+  s = Trim(s);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end == s.data()) return false;
+  s.remove_prefix(static_cast<size_t>(end - s.data()));
+  return true;
+}
+
+// Cuts a UTF-8 term to kMaxTermBytes without splitting a character.
+void CutTerm(std::string& term) {
+  if (term.size() <= kMaxTermBytes) return;
+  size_t n = kMaxTermBytes;
+  while (n > 0 && (static_cast<unsigned char>(term[n]) & 0xC0) == 0x80) --n;
+  term.resize(n);
+}
+
+// "K=" and the like: up to five ASCII letters or digits and "=".
+size_t PrefixLength(std::string_view line) {
+  for (size_t i = 0; i < line.size() && i <= 5; ++i) {
+    char c = line[i];
+    if (c == '=') return i > 0 ? i + 1 : 0;
+    bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alnum) return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string FormatForEngine(std::string_view format) {
+  // Server files are mostly UTF-8; the engine takes such a text with "!" in
+  // front and reads anything else as workstation code page.
+  if (format.empty() || format[0] == '!' || format[0] == '@') return std::string(format);
+  bool ascii = true;
+  for (char c : format) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii || !IsValidUtf8(format)) return std::string(format);
+  return "!" + std::string(format);
+}
+
+std::vector<SelectionLine> ParseFieldSelection(std::string_view text) {
+  std::vector<SelectionLine> lines;
+  for (const std::string& raw : SplitLines(text)) {
+    std::string_view line = Trim(raw);
+    if (line.empty() || line[0] == ';') continue;
+    SelectionLine entry;
+    int32_t technique = 0;
+    if (!TakeNumber(line, entry.id) || !TakeNumber(line, technique)) continue;
+    entry.technique = technique;
+    entry.format = std::string(Trim(line));
+    if (!entry.format.empty()) lines.push_back(std::move(entry));
+  }
+  return lines;
+}
+
+TermUpperCase::TermUpperCase() : table_(CodePage::Windows1251().UpperTable()) {}
+
+TermUpperCase TermUpperCase::FromTableFile(std::string_view text) {
+  TermUpperCase upper;
+  size_t index = 1;
+  size_t pos = 0;
+  while (pos < text.size() && index < 256) {
+    while (pos < text.size() && !(text[pos] >= '0' && text[pos] <= '9')) ++pos;
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
+    if (ec != std::errc()) break;
+    pos = static_cast<size_t>(end - text.data());
+    if (value >= 1 && value <= 255) upper.table_[index++] = static_cast<unsigned char>(value);
+  }
+  return upper;
+}
+
+std::string TermUpperCase::Upper(std::string_view utf8) const {
+  const CodePage& page = CodePage::Windows1251();
+  std::string out;
+  out.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    unsigned char c = static_cast<unsigned char>(utf8[pos]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(table_[c]));
+      ++pos;
+      continue;
+    }
+    size_t start = pos;
+    char32_t cp = DecodeUtf8(utf8, pos);
+    if (cp == 0xFFFD && pos - start == 1) {
+      // Not UTF-8 (the backward walk's 0xFF padding, for one): kept as it is,
+      // so the byte order of such a start term stays what the client meant.
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    int byte = page.FromUnicode(cp);
+    if (byte > 0) {
+      AppendUtf8(out, page.ToUnicode(table_[static_cast<unsigned char>(byte)]));
+    } else {
+      out += Utf8ToUpper(utf8.substr(start, pos - start));
+    }
+  }
+  return out;
+}
+
+TDbRecord ToDbRecord(const StoredRecord& record) {
+  TDbRecord db;
+  RecordInit(db);
+  db.entries[1].text = std::to_string(record.status);
+  db.entries[1].value = record.mfn;
+  db.entries[2].text = std::to_string(record.version);
+  for (const Field& f : record.fields) RecordAddField(db, f.tag, f.text);
+  return db;
+}
+
+std::vector<std::string> WordTerms(std::string_view line) {
+  std::vector<std::string> terms;
+  size_t prefixLength = PrefixLength(line);
+  std::string_view prefix = line.substr(0, prefixLength);
+  size_t pos = prefixLength;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) terms.push_back(std::string(prefix) + word);
+    word.clear();
+  };
+  while (pos < line.size()) {
+    size_t start = pos;
+    char32_t cp = DecodeUtf8(line, pos);
+    if (u_isalnum(static_cast<UChar32>(cp))) {
+      word.append(line.substr(start, pos - start));
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return terms;
+}
+
+std::vector<Posting> ExtractPostings(FormatEngine& engine, std::string_view dbName,
+                                     const std::vector<SelectionLine>& selection,
+                                     const TermUpperCase& upper, const StoredRecord& record) {
+  std::vector<Posting> postings;
+  TDbRecord db = ToDbRecord(record);
+  std::vector<std::string> lines;
+  for (const SelectionLine& entry : selection) {
+    lines.clear();
+    if (engine.FormatToLines(db, dbName, FormatForEngine(entry.format), lines) != 0) continue;
+    int32_t occurrence = 0;
+    for (const std::string& line : lines) {
+      std::string_view text = Trim(line);
+      if (text.empty()) continue;
+      ++occurrence;
+      if (entry.technique == 4) {
+        int32_t position = 0;
+        for (std::string& term : WordTerms(text)) {
+          term = upper.Upper(term);
+          CutTerm(term);
+          postings.push_back({std::move(term), record.mfn, entry.id, occurrence, ++position});
+        }
+      } else {
+        std::string term = upper.Upper(text);
+        CutTerm(term);
+        postings.push_back({std::move(term), record.mfn, entry.id, occurrence, 1});
+      }
+    }
+  }
+  return postings;
+}
+
+}  // namespace korva::server

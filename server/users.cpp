@@ -1,0 +1,104 @@
+#include "server/users.h"
+
+#include <fstream>
+
+namespace korva::server {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+bool UserTable::Load(const std::string& path) {
+  users_.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    size_t first = line.find('|');
+    size_t last = line.rfind('|');
+    if (first == std::string::npos || first == last) continue;
+    users_.push_back(
+        {line.substr(0, first), line.substr(first + 1, last - first - 1), line.substr(last + 1)});
+  }
+  return true;
+}
+
+int UserTable::Check(std::string_view name, std::string_view password,
+                     std::string_view code) const {
+  for (const UserEntry& user : users_) {
+    if (!EqualNoCase(user.name, name)) continue;
+    if (user.password != password) return kRegBadUser;
+    if (user.codes == "*") return kRegOk;
+    if (code.size() != 1) return kRegNoWorkstation;
+    for (char c : user.codes)
+      if (EqualNoCase(std::string_view(&c, 1), code)) return kRegOk;
+    return kRegNoWorkstation;
+  }
+  return kRegBadUser;
+}
+
+void ClientRegistry::DropLapsed(Clock::time_point now) {
+  for (auto it = clients_.begin(); it != clients_.end();) {
+    if (now - it->second.lastSeen > idleLimit_) {
+      it = clients_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+int ClientRegistry::Register(const std::string& clientId, std::string_view user,
+                             std::string_view code) {
+  std::lock_guard lock(mutex_);
+  Clock::time_point now = Clock::now();
+  auto it = clients_.find(clientId);
+  if (it == clients_.end()) {
+    if (clients_.size() >= maxClients_) DropLapsed(now);
+    if (clients_.size() >= maxClients_) return kRegTooManyClients;
+  }
+  clients_[clientId] = Client{std::string(user), std::string(code), now};
+  return kRegOk;
+}
+
+bool ClientRegistry::Unregister(const std::string& clientId) {
+  std::lock_guard lock(mutex_);
+  return clients_.erase(clientId) > 0;
+}
+
+bool ClientRegistry::Touch(const std::string& clientId, std::string_view user) {
+  std::lock_guard lock(mutex_);
+  Clock::time_point now = Clock::now();
+  auto it = clients_.find(clientId);
+  if (it == clients_.end()) return false;
+  if (now - it->second.lastSeen > idleLimit_) {
+    clients_.erase(it);
+    return false;
+  }
+  if (!EqualNoCase(it->second.user, user)) return false;
+  it->second.lastSeen = now;
+  return true;
+}
+
+size_t ClientRegistry::Count() {
+  std::lock_guard lock(mutex_);
+  return clients_.size();
+}
+
+}  // namespace korva::server

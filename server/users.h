@@ -1,0 +1,81 @@
+// Who may register, and who is registered.
+//
+// The users file (system/users.txt) has one user per line:
+//   NAME|PASSWORD|CODES
+// NAME is compared without regard to case; PASSWORD exactly (it is the text
+// between the first and the last "|", so it may itself hold "|"); CODES are
+// the workstation codes the user may use ("*" for every one). Empty lines and
+// lines beginning with ";" are skipped.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva::server {
+
+// Return codes of registration and of requests from unknown clients.
+inline constexpr int kRegOk = 0;
+inline constexpr int kRegBadUser = -3333;         // unknown user or wrong password
+inline constexpr int kRegTooManyClients = -3336;  // the registration table is full
+inline constexpr int kRegNoWorkstation = -3338;   // user may not use this workstation
+inline constexpr int kNotRegistered = -3337;      // request from a client that is not registered
+
+struct UserEntry {
+  std::string name;
+  std::string password;
+  std::string codes;
+};
+
+class UserTable {
+ public:
+  // Reads the file; a missing file gives an empty table (nobody may log in).
+  bool Load(const std::string& path);
+  void Add(UserEntry entry) { users_.push_back(std::move(entry)); }
+  // kRegOk, kRegBadUser or kRegNoWorkstation.
+  int Check(std::string_view name, std::string_view password, std::string_view code) const;
+
+ private:
+  std::vector<UserEntry> users_;
+};
+
+// Registered clients by client id. Thread-safe. A registration not used for
+// `idleLimit` lapses (the workstation's keep-alive comes every minute).
+class ClientRegistry {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit ClientRegistry(size_t maxClients = 1000,
+                          Clock::duration idleLimit = std::chrono::minutes(30))
+      : maxClients_(maxClients), idleLimit_(idleLimit) {}
+
+  // Registers (or re-registers) a client id for a user. kRegOk or kRegTooManyClients.
+  int Register(const std::string& clientId, std::string_view user, std::string_view code);
+  // Removes the registration; false when there was none.
+  bool Unregister(const std::string& clientId);
+  // True when the client id is registered for this user; refreshes it.
+  bool Touch(const std::string& clientId, std::string_view user);
+  size_t Count();
+
+ private:
+  struct Client {
+    std::string user;
+    std::string code;
+    Clock::time_point lastSeen;
+  };
+  void DropLapsed(Clock::time_point now);
+
+  size_t maxClients_;
+  Clock::duration idleLimit_;
+  std::mutex mutex_;
+  std::map<std::string, Client> clients_;
+};
+
+// ASCII case-insensitive equality (user names, file names, database names).
+bool EqualNoCase(std::string_view a, std::string_view b);
+std::string UpperAscii(std::string_view text);
+
+}  // namespace korva::server

@@ -1,0 +1,78 @@
+// A korva-server in the test process: a copy of the fixture data directory,
+// a ServerCore, and a Listener on an ephemeral port of 127.0.0.1 running in
+// a thread of its own. RawClient talks to it over real sockets.
+#pragma once
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/wire.h"
+#include "server/listener.h"
+#include "server/server_core.h"
+
+namespace korva::server::test {
+
+// Copies tests/server/data into a fresh temporary directory.
+class DataCopy {
+ public:
+  DataCopy();
+  std::string Path() const { return dir_.path().toStdString(); }
+  // Writes a file under the copy (relative path with "/").
+  void Write(const std::string& relative, std::string_view text) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+class ServerThread {
+ public:
+  explicit ServerThread(const std::string& dataDir, ListenerOptions options = {},
+                        size_t maxClients = 1000);
+  ~ServerThread();
+  int Port() const { return port_; }
+  ServerCore& Core() { return *core_; }
+
+ private:
+  std::unique_ptr<ServerCore> core_;
+  QThread thread_;
+  std::unique_ptr<QObject> anchor_;  // lives in thread_; calls are posted to it
+  Listener* listener_ = nullptr;     // lives in thread_
+  int port_ = 0;
+};
+
+// Sends bytes on a fresh connection and reads until the server closes it.
+std::string ExchangeBytes(int port, std::string_view bytes, int timeoutMs = 10000);
+
+// A client speaking the protocol: builds headers, checks answers.
+class RawClient {
+ public:
+  RawClient(int port, std::string clientId = "4242", std::string user = "LIBRARIAN",
+            std::string password = "secret", std::string workstation = "P");
+
+  // Sends a command with its parameter lines (joined by LF) and returns the
+  // data lines of a checked answer; a rejected answer fails the test and
+  // returns the rejection text as the only line.
+  std::vector<std::string> Send(std::string_view code, const std::vector<std::string>& params);
+  // "A" with the client's user and password.
+  std::vector<std::string> Register();
+
+  std::string lastRaw;  // the last answer as received
+
+ private:
+  int port_;
+  RequestHeader header_;
+  int sequence_ = 0;
+};
+
+// The fixture records of the TEST database, written through the server.
+void WriteFixtureRecords(RawClient& client);
+
+// A record as one line for "D" and "G": (tag, text) fields of a new record.
+std::string NewRecordLine(const std::vector<std::pair<int, std::string>>& fields, int32_t mfn = 0,
+                          int32_t version = 0);
+
+}  // namespace korva::server::test

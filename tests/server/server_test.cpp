@@ -1,0 +1,206 @@
+// korva-server driven over real sockets on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+#include <thread>
+
+#include "link/request_params.h"
+#include "link/wire.h"
+#include "server/return_codes.h"
+#include "server/search.h"
+#include "server_harness.h"
+
+namespace korva::server::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<ServerThread>(data_.Path());
+    ASSERT_NE(server_->Port(), 0);
+    client_ = std::make_unique<RawClient>(server_->Port());
+    ASSERT_EQ(client_->Register().at(0), "0");
+  }
+
+  DataCopy data_;
+  std::unique_ptr<ServerThread> server_;
+  std::unique_ptr<RawClient> client_;
+};
+
+TEST_F(ServerTest, RegistrationCodes) {
+  struct Case {
+    const char* user;
+    const char* password;
+    const char* workstation;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"librarian", "secret", "P", "0"},  // user names ignore case
+      {"LIBRARIAN", "Secret", "P", "-3333"},
+      {"NOBODY", "secret", "P", "-3333"},
+      {"READER", "pw", "P", "-3338"},
+      {"READER", "pw", "R", "0"},
+      {"ADMIN", "a|b", "Z", "0"},  // "|" inside a password, every workstation
+  };
+  int id = 100;
+  for (const Case& c : cases) {
+    RawClient client(server_->Port(), std::to_string(id++), c.user, c.password, c.workstation);
+    Lines answer = client.Register();
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer[0], c.code) << c.user << " " << c.workstation;
+    // A successful answer has the second line the workstation drops.
+    EXPECT_EQ(answer.size(), std::string(c.code) == "0" ? 2u : 1u);
+  }
+}
+
+TEST_F(ServerTest, OnlyRegisteredClientsAreServed) {
+  RawClient stranger(server_->Port(), "999");
+  EXPECT_EQ(stranger.Send("N", {}), Lines{"-3337"});
+  EXPECT_EQ(stranger.Send("O", {"TEST"}), Lines{"-3337"});
+  // Another user cannot ride on a registered client id.
+  RawClient impostor(server_->Port(), "4242", "READER", "pw", "R");
+  EXPECT_EQ(impostor.Send("N", {}), Lines{"-3337"});
+
+  EXPECT_EQ(client_->Send("N", {}), Lines{"0"});
+  EXPECT_EQ(client_->Send("B", {"LIBRARIAN"}), Lines{"0"});
+  EXPECT_EQ(client_->Send("N", {}), Lines{"-3337"});
+}
+
+TEST(ServerLimits, FullRegistrationTableAnswers3336) {
+  DataCopy data;
+  ServerThread server(data.Path(), {}, 2);
+  RawClient first(server.Port(), "1"), second(server.Port(), "2"), third(server.Port(), "3");
+  EXPECT_EQ(first.Register().at(0), "0");
+  EXPECT_EQ(second.Register().at(0), "0");
+  EXPECT_EQ(third.Register().at(0), "-3336");
+  EXPECT_EQ(first.Register().at(0), "0");  // a repeated registration is no new client
+  EXPECT_EQ(second.Send("B", {"LIBRARIAN"}).at(0), "0");
+  EXPECT_EQ(third.Register().at(0), "0");
+}
+
+TEST_F(ServerTest, AnswerHeaderEchoesTheRequestAndCountsItsLength) {
+  client_->Send("N", {});
+  Lines lines = SplitLines(client_->lastRaw);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "N");
+  EXPECT_EQ(lines[1], "4242");
+  EXPECT_EQ(lines[2], "2");  // registration was 1
+  std::string counted = client_->lastRaw;
+  size_t lengthStart = counted.find("\r\n", counted.find("\r\n", counted.find("\r\n") + 2) + 2) + 2;
+  size_t lengthEnd = counted.find("\r\n", lengthStart);
+  counted.erase(lengthStart, lengthEnd - lengthStart);
+  EXPECT_EQ(lines[3], std::to_string(counted.size()));
+  EXPECT_EQ(lines[10], "0");
+}
+
+TEST_F(ServerTest, TextFilesByNameWithoutRegardToCase) {
+  // One file: its text with the line breaks encoded, on one line.
+  EXPECT_EQ(client_->Send("L", {"10.test.menu.mnu"}), Lines{"a\x1f\x1e"
+                                                            "First entry\x1f\x1e"
+                                                            "b\x1f\x1e"
+                                                            "Second entry\x1f\x1e*****\x1f\x1e"});
+  // A group: one line per spec in the order asked, missing files empty.
+  Lines group = client_->Send(
+      "L", {"0..SYSFILE.TXT", "10.TEST.nothing.pft", "1..dep.txt", "10.TEST.Brief.PFT"});
+  ASSERT_EQ(group.size(), 4u);
+  EXPECT_EQ(DecodeLineBreaks(group[0]), "System menu\r\nline two\r\n");
+  EXPECT_EQ(group[1], "");
+  EXPECT_EQ(DecodeLineBreaks(group[2]), "deposited\n");
+  EXPECT_EQ(group[3], "v200^a,' / 'v700^a");
+}
+
+TEST_F(ServerTest, FileNamesThatLeaveTheirDirectoryAreMissing) {
+  data_.Write("secret.txt", "top secret");
+  data_.Write("db/OTHER/x.txt", "other");
+  for (const char* spec : {"0..../secret.txt", "0..\\..\\secret.txt", "0../../secret.txt",
+                           "10.TEST.../../secret.txt", "10.../secret.txt", "10.TEST/../OTHER.x.txt",
+                           "10.....x.txt", "7..secret.txt", "x..secret.txt", "0..", "10.TEST."}) {
+    EXPECT_EQ(client_->Send("L", {spec}), Lines{""}) << spec;
+  }
+  EXPECT_EQ(client_->Send("L", {"10.other.X.TXT"}), Lines{"other"});
+}
+
+TEST_F(ServerTest, WritesReadBackAndCountRecords) {
+  EXPECT_EQ(client_->Send("O", {"TEST"}), (Lines{"0", "0"}));
+  EXPECT_EQ(client_->Send("O", {"NOSUCH"}), Lines{"-140"});
+
+  TDbRecord record;
+  RecordInit(record);
+  RecordAddField(record, 200, "^aFirst");
+  RecordAddField(record, 910, "^a0^b1#x");
+  Lines answer = client_->Send("D", {"TEST", "0", "1", RecordAsOneLine(record)});
+  ASSERT_EQ(answer.size(), 3u);
+  EXPECT_EQ(answer[0], "0");
+  EXPECT_EQ(answer[1], "1#0");
+  EXPECT_EQ(DecodeLineBreaks(answer[2]), "0#1\r\n200#^aFirst\r\n910#^a0^b1#x\r\n");
+
+  // The workstation's own reading of the answer gives it the stored record.
+  ResultList result = ToResultList(answer);
+  ApplyWriteRecordAnswer(record, result);
+  EXPECT_EQ(RecordMfn(&record), 1);
+  EXPECT_EQ(record.entries[2].text, "1");
+  EXPECT_EQ(client_->Send("O", {"test"}), (Lines{"1", "1"}));
+
+  // Writing it again with the version it now holds succeeds.
+  RecordAddField(record, 300, "note");
+  answer = client_->Send("D", {"TEST", "0", "1", RecordAsOneLine(record)});
+  ASSERT_EQ(answer.at(0), "0");
+  EXPECT_EQ(answer[1], "1#0");
+  EXPECT_EQ(SplitLines(DecodeLineBreaks(answer[2])).at(0), "0#2");
+}
+
+TEST_F(ServerTest, StaleVersionIsRefusedWithTheStoredRecord) {
+  ASSERT_EQ(client_->Send("D", {"TEST", "0", "1", NewRecordLine({{200, "^aOne"}})}).at(0), "0");
+  ASSERT_EQ(client_->Send("D", {"TEST", "0", "1", NewRecordLine({{200, "^aTwo"}}, 1, 1)}).at(0),
+            "0");
+  // Someone still holding version 1 writes: refused, and shown what is stored.
+  TDbRecord stale;
+  RecordInit(stale);
+  stale.entries[1].value = 1;
+  stale.entries[2].text = "1";
+  RecordAddField(stale, 200, "^aMine");
+  Lines answer = client_->Send("D", {"TEST", "0", "1", RecordAsOneLine(stale)});
+  ASSERT_EQ(answer.size(), 3u);
+  EXPECT_EQ(answer[0], "-608");
+  EXPECT_EQ(answer[1], "-608#0");
+  // The stored version and fields, for the workstation to rebuild its record.
+  EXPECT_EQ(DecodeLineBreaks(answer[2]), "0#2\r\n200#^aTwo\r\n");
+
+  EXPECT_EQ(client_->Send("D", {"TEST", "0", "1", NewRecordLine({{200, "x"}}, 77, 1)}),
+            Lines{"-600"});
+  EXPECT_EQ(client_->Send("D", {"TEST", "0", "1"}), Lines{"-2"});
+}
+
+TEST_F(ServerTest, ConcurrentClientsWritingLoseNoRecord) {
+  constexpr int kClients = 6;
+  constexpr int kEach = 15;
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kClients; ++c) {
+    threads.emplace_back([this, c] {
+      RawClient client(server_->Port(), std::to_string(500 + c));
+      ASSERT_EQ(client.Register().at(0), "0");
+      for (int i = 0; i < kEach; ++i) {
+        Lines answer =
+            client.Send("D", {"TEST", "0", "1", NewRecordLine({{610, "c" + std::to_string(c)}})});
+        ASSERT_EQ(answer.at(0), "0");
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(client_->Send("O", {"TEST"}),
+            (Lines{std::to_string(kClients * kEach), std::to_string(kClients * kEach)}));
+  // Each record was indexed by the thread that stored it.
+  EXPECT_EQ(client_->Send("K", {"TEST", "K=C3", "0", "0", ""}),
+            (Lines{"0", std::to_string(kEach)}));
+}
+
+TEST_F(ServerTest, NotYetCarriedOutCommandsSaySo) {
+  EXPECT_EQ(client_->Send("7", {"TEST", "@T", "", "", "", "0", "0", "", "0 0 0"}), Lines{"-3"});
+  EXPECT_EQ(client_->Send("2", {"TEST", "", "", "0", "0", "", "0 0 0"}), Lines{"-3"});
+  EXPECT_EQ(client_->Send("Q", {}), Lines{"-1"});
+}
+
+}  // namespace
+}  // namespace korva::server::test

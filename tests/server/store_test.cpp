@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <thread>
+
+#include "server/store.h"
+#include "server/term_index.h"
+
+namespace korva::server {
+namespace {
+
+// Every field text is a term "K=" + text; the tag is the posting's tag.
+std::vector<Posting> FieldIndexer(const StoredRecord& r) {
+  std::vector<Posting> out;
+  int occurrence = 0;
+  for (const Field& f : r.fields) out.push_back({"K=" + f.text, r.mfn, f.tag, ++occurrence, 1});
+  return out;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    store_ = Open();
+    ASSERT_TRUE(store_);
+  }
+  std::unique_ptr<RecordStore> Open() {
+    std::string error;
+    return RecordStore::Open((dir_.path() + "/TEST.sqlite").toStdString(), &error);
+  }
+  int32_t Add(std::vector<Field> fields) {
+    StoredRecord r;
+    r.fields = std::move(fields);
+    EXPECT_EQ(store_->Write(r, 0, FieldIndexer), RecordStore::WriteStatus::kOk);
+    return r.mfn;
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<RecordStore> store_;
+};
+
+TEST_F(StoreTest, NewRecordsGetConsecutiveMfnsAndVersionOne) {
+  EXPECT_EQ(Add({{200, "a"}}), 1);
+  EXPECT_EQ(Add({{200, "b"}, {700, "x\x1fy"}}), 2);
+  std::optional<StoredRecord> r = store_->Read(2);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->version, 1);
+  ASSERT_EQ(r->fields.size(), 2u);
+  EXPECT_EQ(r->fields[1].tag, 700);
+  EXPECT_EQ(r->fields[1].text, "x\x1fy");
+  EXPECT_EQ(store_->RecordCount(), 2);
+  EXPECT_EQ(store_->MaxMfn(), 2);
+  EXPECT_FALSE(store_->Read(3));
+}
+
+TEST_F(StoreTest, VersionsGuardAgainstLostUpdates) {
+  int32_t mfn = Add({{200, "first"}});
+  StoredRecord mine = *store_->Read(mfn);
+  StoredRecord theirs = mine;
+  theirs.fields[0].text = "theirs";
+  ASSERT_EQ(store_->Write(theirs, 1, FieldIndexer), RecordStore::WriteStatus::kOk);
+  EXPECT_EQ(theirs.version, 2);
+
+  mine.fields[0].text = "mine";
+  EXPECT_EQ(store_->Write(mine, 1, FieldIndexer), RecordStore::WriteStatus::kConflict);
+  EXPECT_EQ(mine.fields[0].text, "theirs");  // the stored record comes back
+  EXPECT_EQ(mine.version, 2);
+  EXPECT_EQ(store_->Read(mfn)->fields[0].text, "theirs");
+
+  StoredRecord ghost;
+  ghost.mfn = 99;
+  EXPECT_EQ(store_->Write(ghost, 0, FieldIndexer), RecordStore::WriteStatus::kMissing);
+}
+
+TEST_F(StoreTest, DictionaryFollowsEveryWrite) {
+  int32_t a = Add({{610, "WAR"}, {610, "LOVE"}});
+  int32_t b = Add({{610, "WAR"}});
+  EXPECT_EQ(store_->TermMfns("K=WAR"), (std::vector<int32_t>{a, b}));
+  StoredRecord r = *store_->Read(a);
+  r.fields = {{610, "PEACE"}};
+  ASSERT_EQ(store_->Write(r, 1, FieldIndexer), RecordStore::WriteStatus::kOk);
+  EXPECT_EQ(store_->TermMfns("K=WAR"), (std::vector<int32_t>{b}));
+  EXPECT_TRUE(store_->TermMfns("K=LOVE").empty());
+  std::vector<TermCount> terms = store_->TermsForward("", 10);
+  ASSERT_EQ(terms.size(), 2u);  // LOVE is gone, not left with a count of 0
+  EXPECT_EQ(terms[0].term, "K=PEACE");
+  EXPECT_EQ(terms[1].term, "K=WAR");
+  EXPECT_EQ(terms[1].records, 1);
+}
+
+TEST_F(StoreTest, WalksForwardAndBackwardAcrossTheEnds) {
+  for (const char* t : {"B", "D", "F", "H"}) Add({{1, t}});
+  auto names = [](const std::vector<TermCount>& terms) {
+    std::vector<std::string> out;
+    for (const TermCount& t : terms) out.push_back(t.term);
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names(store_->TermsForward("K=C", 2)), (V{"K=D", "K=F"}));
+  EXPECT_EQ(names(store_->TermsForward("K=D", 2)), (V{"K=D", "K=F"}));
+  EXPECT_EQ(names(store_->TermsForward("K=G", 5)), (V{"K=H"}));  // runs off the end
+  EXPECT_EQ(names(store_->TermsForward("K=Z", 5)), V{});
+  EXPECT_EQ(names(store_->TermsBackward("K=E", 2)), (V{"K=D", "K=B"}));
+  EXPECT_EQ(names(store_->TermsBackward("K=C", 5)), (V{"K=B"}));  // runs off the start
+  EXPECT_EQ(names(store_->TermsBackward("K=\xff\xff", 1)), (V{"K=H"}));
+  EXPECT_EQ(names(store_->TermsBackward("A", 3)), V{});
+  EXPECT_EQ(store_->TermsWithPrefix("K="), (V{"K=B", "K=D", "K=F", "K=H"}));
+}
+
+TEST_F(StoreTest, ConcurrentWritersThroughSeparateConnectionsLoseNothing) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t] {
+      std::unique_ptr<RecordStore> own = Open();  // a connection of its own
+      for (int i = 0; i < kEach; ++i) {
+        StoredRecord r;
+        r.fields = {{1, "T" + std::to_string(t)}};
+        ASSERT_EQ(own->Write(r, 0, FieldIndexer), RecordStore::WriteStatus::kOk);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(store_->RecordCount(), kThreads * kEach);
+  EXPECT_EQ(store_->MaxMfn(), kThreads * kEach);
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(store_->TermMfns("K=T" + std::to_string(t)).size(), static_cast<size_t>(kEach));
+}
+
+TEST(FieldBlob, DamagedBlobEndsTheRecordInsteadOfOverrunning) {
+  std::string blob = EncodeFields({{1, "abc"}, {2, "defg"}});
+  EXPECT_EQ(DecodeFields(blob).size(), 2u);
+  EXPECT_EQ(DecodeFields(blob.substr(0, blob.size() - 1)).size(), 1u);
+  EXPECT_TRUE(DecodeFields("\x01\x00\x00\x00\xff\xff\xff\x7f").empty());
+}
+
+TEST(TermIndex, WordsKeepTheLinePrefixAndUpperCaseUsesTheTable) {
+  EXPECT_EQ(WordTerms("K=war, and peace"), (std::vector<std::string>{"K=war", "K=and", "K=peace"}));
+  EXPECT_EQ(WordTerms("no prefix here"), (std::vector<std::string>{"no", "prefix", "here"}));
+  EXPECT_EQ(WordTerms("K=роман-эпопея"), (std::vector<std::string>{"K=роман", "K=эпопея"}));
+  TermUpperCase upper;
+  EXPECT_EQ(upper.Upper("k=роман ärger"), "K=РОМАН ÄRGER");
+  EXPECT_EQ(upper.Upper("k=\xff\xff"), "K=\xff\xff");  // not UTF-8: kept as it is
+  // A table that maps "a" (97) to "!" (33) and leaves the rest alone.
+  std::string table;
+  for (int i = 1; i <= 255; ++i) table += std::to_string(i == 'a' ? '!' : i) + " ";
+  EXPECT_EQ(TermUpperCase::FromTableFile(table).Upper("abc"), "!bc");
+}
+
+TEST(TermIndex, FieldSelectionLines) {
+  std::vector<SelectionLine> lines =
+      ParseFieldSelection("; comment\r\n200 0 'T='v200\r\n\r\n610 4 (|K=|v610/)\r\nbad line\r\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].id, 200);
+  EXPECT_EQ(lines[0].technique, 0);
+  EXPECT_EQ(lines[0].format, "'T='v200");
+  EXPECT_EQ(lines[1].technique, 4);
+  EXPECT_EQ(lines[1].format, "(|K=|v610/)");
+}
+
+}  // namespace
+}  // namespace korva::server
