@@ -204,3 +204,49 @@ TEST_F(ServerTest, NotYetCarriedOutCommandsSaySo) {
 
 }  // namespace
 }  // namespace korva::server::test
+
+namespace korva::server::test {
+namespace {
+
+TEST(ServerRobustness, BrokenRequestsCloseTheConnectionAndTheServerGoesOn) {
+  DataCopy data;
+  ListenerOptions options;
+  options.idleTimeoutMs = 300;
+  options.maxRequestBytes = 4096;
+  ServerThread server(data.Path(), options);
+  RawClient client(server.Port());
+  ASSERT_EQ(client.Register().at(0), "0");
+
+  const std::string oversizedBody(5000, 'x');
+  const std::string cases[] = {
+      "garbage\n",                  // no length line
+      "99999999999999999999999\n",  // absurd length
+      "5000\n" + oversizedBody,     // over the limit: refused before reading it
+      "5\nN\nP\n",                  // announced 5, content too short for a header
+      "20\nN\nP\nN\n",              // closed before the announced length
+      std::string("12\n\0\0\0\0\0\0\0\0\0\0\0\0", 15),
+  };
+  for (const std::string& bytes : cases) {
+    EXPECT_EQ(ExchangeBytes(server.Port(), bytes, 5000), "") << bytes.substr(0, 30);
+  }
+  // A client that connects and says nothing is dropped after the idle time.
+  QTcpSocket silent;
+  silent.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server.Port()));
+  ASSERT_TRUE(silent.waitForConnected(5000));
+  EXPECT_TRUE(silent.waitForDisconnected(5000));
+  EXPECT_EQ(client.Send("N", {}), std::vector<std::string>{"0"});
+}
+
+TEST(ServerRobustness, AnAbortRequestRunsNothing) {
+  DataCopy data;
+  ServerThread server(data.Path());
+  RawClient client(server.Port());
+  ASSERT_EQ(client.Register().at(0), "0");
+  // The abort names the aborted command in front; header command "4".
+  std::string stop = StopRequest({"P", "D", "4242", "2", "secret", "LIBRARIAN"}, false);
+  EXPECT_EQ(ExchangeBytes(server.Port(), stop, 5000), "");
+  EXPECT_EQ(client.Send("O", {"TEST"}), (std::vector<std::string>{"0", "0"}));
+}
+
+}  // namespace
+}  // namespace korva::server::test
