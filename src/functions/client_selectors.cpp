@@ -53,9 +53,10 @@ fs::path PathFromFormat(std::string_view name) {
   return fs::path(s);
 }
 
+// Whether p is root or lies below it (both resolved).
 bool Contains(const fs::path& root, const fs::path& p) {
   auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
-  return r == root.end() && q != p.end();
+  return r == root.end();
 }
 
 // The resolved path of a name (relative names taken from the work
@@ -72,6 +73,9 @@ std::optional<fs::path> InsideWorkDirectory(UfCall& c, std::string_view name) {
   if (p.is_relative()) p = root / p;
   fs::path resolved = fs::weakly_canonical(p, ec);
   if (ec || !Contains(root, resolved)) return std::nullopt;
+  // weakly_canonical resolves every link that leads somewhere; one left is
+  // dangling and would be followed by a write.
+  if (fs::is_symlink(fs::symlink_status(resolved, ec))) return std::nullopt;
   return resolved;
 }
 

@@ -194,13 +194,15 @@ int MomentFromDayNumber(UfCall& c) {
     c.Result() = "Date Format Error";
     return 0;
   }
+  // The time of day is rounded to milliseconds and then cut to seconds.
   double whole = std::trunc(value);
-  int64_t seconds = std::llround(std::fabs(value - whole) * 86400.0);
+  int64_t ms = std::llround(std::fabs(value - whole) * 86400000.0);
   int64_t days = static_cast<int64_t>(whole);
-  if (seconds >= 86400) {
-    seconds -= 86400;
+  if (ms >= 86400000) {
+    ms -= 86400000;
     days += value < 0 ? -1 : 1;
   }
+  int64_t seconds = ms / 1000;
   Date d = CivilFromDays(kEpoch + days);
   if (!IsValid(d)) {
     c.Result() = "Date Format Error";
