@@ -83,6 +83,18 @@ int ServerLink::UnregisterClient(std::string_view user, ResultList& result) {
       "B", [&] { return std::string(user); }, result);
 }
 
+int ServerLink::RawCommand(std::string_view code, const std::vector<std::string>& params,
+                           ResultList& result) {
+  return RunCommand(
+      code,
+      [&] {
+        Params lines;
+        for (const std::string& line : params) lines.Line(line);
+        return lines.Text();
+      },
+      result);
+}
+
 int ServerLink::NoOperation(ResultList& result) {
   return RunCommand(
       "N", [] { return std::string(); }, result);

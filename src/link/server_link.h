@@ -143,6 +143,9 @@ class ServerLink : public QObject {
                     std::string_view secondFormat, const std::vector<std::string>& selection,
                     ResultList& result);
 
+  // Any command code with the given parameter lines; answer unchanged.
+  int RawCommand(std::string_view code, const std::vector<std::string>& params, ResultList& result);
+
   // --- server text files through the run-long cache ---
   ResourceCache& Cache() { return cache_; }
   int GetTextResource(int path, std::string_view db, std::string_view file,

@@ -1,0 +1,94 @@
+// korva-client as a user runs it, against a scripted server.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+
+#include "fake_server.h"
+#include "link/wire.h"
+
+namespace korva {
+namespace {
+
+using test::AnswerTo;
+using test::FakeServer;
+using test::Request;
+
+int argc = 1;
+char arg0[] = "link_client_tool_test";
+char* argv[] = {arg0, nullptr};
+QCoreApplication* app = new QCoreApplication(argc, argv);
+
+struct ClientRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+ClientRun RunClient(const QStringList& args) {
+  QProcess process;
+  process.start(KORVA_CLIENT_PATH, args);
+  // The server lives in this thread: keep its events flowing.
+  bool finished = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+  ClientRun run;
+  if (!finished) return run;
+  run.exitCode = process.exitCode();
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  return run;
+}
+
+QStringList Base(const FakeServer& server) {
+  return {"--host", "127.0.0.1", "--port",     QString::fromStdString(server.PortText()),
+          "--user", "ivanov",    "--password", "pw"};
+}
+
+TEST(ClientTool, SearchRegistersRunsAndUnregisters) {
+  FakeServer server([](const Request& r) {
+    if (r.Code() == "K") return AnswerTo(r, {"0", "2", "4#Четыре", "8#eight"});
+    return AnswerTo(r, {"0"});
+  });
+  ClientRun run = RunClient(Base(server) << "search"
+                                         << "IBIS"
+                                         << "A=B"
+                                         << "brief");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "0\n2\n4#Четыре\n8#eight\n");
+  ASSERT_EQ(server.Requests().size(), 3u);
+  EXPECT_EQ(server.Requests()[0].Code(), "A");
+  EXPECT_EQ(server.Requests()[1].Params(),
+            (std::vector<std::string>{"IBIS", "A=B", "0", "1", "brief"}));
+  EXPECT_EQ(server.Requests()[2].Code(), "B");
+}
+
+TEST(ClientTool, RawCommandAndFailure) {
+  FakeServer server([](const Request& r) {
+    if (r.Code() == "Z") return AnswerTo(r, {"-1", "unknown"});
+    return AnswerTo(r, {"0"});
+  });
+  ClientRun run = RunClient(Base(server) << "raw"
+                                         << "Z"
+                                         << "one"
+                                         << "two");
+  EXPECT_EQ(run.exitCode, 0);  // the command got a valid answer
+  EXPECT_EQ(run.out, "-1\nunknown\n");
+  EXPECT_EQ(server.Requests()[1].Params(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(ClientTool, UnreachableServerGivesUp) {
+  quint16 port;
+  {
+    FakeServer probe(nullptr);
+    port = probe.Port();
+  }
+  ClientRun run = RunClient({"--host", "127.0.0.1", "--port", QString::number(port), "--user", "u",
+                             "--password", "p", "--retry", "1", "info", "IBIS"});
+  EXPECT_EQ(run.exitCode, 1);
+  // Asked twice: the first answered Yes by --retry 1, the second No.
+  EXPECT_NE(run.err.find("-> yes"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("-> no"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace korva
