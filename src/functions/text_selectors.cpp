@@ -407,6 +407,17 @@ int ReplaceChar(UfCall& c) {
   return 0;
 }
 
+// "!", "[", "+F" -> clean-up steps requested for the end of the evaluation
+int RequestTidyPunctuation(UfCall& c) {
+  return c.Engine().PostProcess().tidyPunctuation = true, 0;
+}
+int RequestRemoveBrackets(UfCall& c) {
+  return c.Engine().PostProcess().removeBrackets = true, 0;
+}
+int RequestRemoveRtf(UfCall& c) {
+  return c.Engine().PostProcess().removeRtf = true, 0;
+}
+
 // "+9G" text -> the words, one per line
 int WordLines(UfCall& c) {
   std::vector<std::string> lines;
@@ -437,6 +448,9 @@ void RegisterTextSelectors(SelectorTable& t) {
   t[","] = Initials;
   t["B"] = SearchKey;
   t["."] = CollapsePeriods;
+  t["!"] = RequestTidyPunctuation;
+  t["["] = RequestRemoveBrackets;
+  t["+F"] = RequestRemoveRtf;
   t["9"] = DropQuotes;
   t["E"] = BeforeBlank;
   t["F"] = AfterBlank;
