@@ -16,14 +16,14 @@ std::optional<std::string> ServerFormatHost::GetTextResource(std::string_view db
   std::optional<std::filesystem::path> file = data_.FindFile(10, db, name);
   if (!file) file = data_.FindFile(0, {}, name);
   if (!file) return std::nullopt;
-  return ReadWholeFile(*file);
-}
-
-int ServerFormatHost::FormatVirtualRecord(std::string_view, std::string_view, const TDbRecord&,
-                                          std::vector<std::string>& answer) {
-  // The server is the end of the line: what it cannot evaluate stays unevaluated.
-  answer.assign(1, std::to_string(kErrServerNeeded));
-  return 1;
+  std::error_code ec;
+  std::filesystem::file_time_type modified = std::filesystem::last_write_time(*file, ec);
+  std::string key = file->string();
+  auto it = cache_.find(key);
+  if (it != cache_.end() && !ec && it->second.modified == modified) return it->second.text;
+  std::optional<std::string> text = ReadWholeFile(*file);
+  if (text && !ec) cache_[key] = CachedFile{modified, *text};
+  return text;
 }
 
 ServerCore::ServerCore(ServerOptions options)
@@ -60,9 +60,7 @@ std::vector<std::string> ServerCore::Dispatch(const Request& request, WorkerCont
     out.push_back(std::to_string(kNotRegistered));
     return out;
   }
-  // Global variables of one request must not leak into the next one, which
-  // may come from another client.
-  RecordInit(worker.engine.GlobalRecord());
+  worker.StartRequest();
   try {
     it->second(*this, request, worker, out);
   } catch (const std::exception&) {

@@ -14,6 +14,7 @@
 
 #include "format/engine.h"
 #include "format/format_host.h"
+#include "functions/uf_library.h"
 #include "server/data_dir.h"
 #include "server/database.h"
 #include "server/request.h"
@@ -24,24 +25,39 @@ namespace korva::server {
 class ServerCore;
 
 // What the format language may reach on the server: the text files of the
-// data directory. It has no server to fall back to.
+// data directory (a database's own first, then system/). It has no server to
+// fall back to, so a format that needs one ends with code 999. Files are
+// kept in memory and read again when they change on disk.
 class ServerFormatHost : public FormatHost {
  public:
   explicit ServerFormatHost(const DataDirectory& data) : data_(data) {}
   std::optional<std::string> GetTextResource(std::string_view db,
                                              std::string_view fileName) override;
-  int FormatVirtualRecord(std::string_view db, std::string_view format, const TDbRecord& record,
-                          std::vector<std::string>& answer) override;
 
  private:
+  struct CachedFile {
+    std::filesystem::file_time_type modified;
+    std::string text;
+  };
   const DataDirectory& data_;
+  std::map<std::string, CachedFile> cache_;
 };
 
-// One per worker thread: the format engine is not re-entrant.
+// One per worker thread: the format engine and the function library are not
+// re-entrant.
 struct WorkerContext {
-  explicit WorkerContext(const DataDirectory& data) : host(data), engine(&host) {}
+  explicit WorkerContext(const DataDirectory& data) : host(data), engine(&host) { StartRequest(); }
+  // Global variables and the function library's state of one request must
+  // not leak into the next one, which may come from another client.
+  void StartRequest() {
+    library = std::make_unique<UfLibrary>();
+    engine.SetFunctionLibrary(library.get());
+    RecordInit(engine.GlobalRecord());
+  }
+
   ServerFormatHost host;
   FormatEngine engine;
+  std::unique_ptr<UfLibrary> library;
 };
 
 struct ServerOptions {

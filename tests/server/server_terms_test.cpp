@@ -150,3 +150,24 @@ TEST_F(CatalogueTest, FormatsAVirtualRecord) {
 
 }  // namespace
 }  // namespace korva::server::test
+
+namespace korva::server::test {
+namespace {
+
+TEST_F(CatalogueTest, FunctionLibraryRunsOnTheServerWithoutLeakingBetweenRequests) {
+  TDbRecord record;
+  RecordInit(record);
+  const std::string line = RecordAsOneLine(record);
+  auto format = [&](const std::string& text) {
+    return client_->Send("G", {"TEST", text, "-2", line});
+  };
+  EXPECT_EQ(format("&uf('G0#abc123')"), (Lines{"0", "abc"}));
+  EXPECT_EQ(format("&uf('+7W1#kept'),&uf('+7R1')"), (Lines{"0", "kept"}));
+  // The next request, perhaps from another client, starts afresh.
+  EXPECT_EQ(format("'['&uf('+7R1')']'"), (Lines{"0", "[]"}));
+  // Selectors with no server-side meaning here end the format with 999.
+  EXPECT_EQ(format("&uf('Dxyz')"), Lines{"999"});
+}
+
+}  // namespace
+}  // namespace korva::server::test

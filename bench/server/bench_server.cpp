@@ -1,0 +1,218 @@
+// korva-server over a generated database of 100,000 catalogue records:
+// a three-term search, and formatting 10,000 found records with a catalogue
+// card through the server beside the same formatting in-process.
+// Prints "figure search-3-terms: X ms" and "ratio server-format/in-process: X".
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "catalogue_card.h"
+#include "format/engine.h"
+#include "link/wire.h"
+#include "server/listener.h"
+#include "server/server_core.h"
+
+namespace {
+
+using namespace korva;
+using namespace korva::server;
+
+constexpr int kRecords = 100000;
+constexpr size_t kFormatted = 10000;
+// Three terms: an author and a subject, or a language.
+constexpr const char* kThreeTerms = "A=SMITH*S=HISTORY+L=GER";
+// Finds most records; the first 10,000 hits are formatted.
+constexpr const char* kWideSearch = "L=RUS+L=ENG";
+
+const char* const kFieldSelection =
+    "200 4 'T='v200^a\n"
+    "700 0 (|A=|v700^a/)\n"
+    "606 0 (|S=|v606^a/)\n"
+    "101 0 (|L=|v101/)\n";
+
+class BenchServer {
+ public:
+  BenchServer() {
+    QDir root(dir_.path());
+    root.mkpath("system");
+    root.mkpath("db/BENCH");
+    Write("system/users.txt", "BENCH|bench|*\n");
+    Write("db/BENCH/BENCH.fst", kFieldSelection);
+    ServerOptions options;
+    options.dataDir = dir_.path().toStdString();
+    options.log = false;
+    core_ = std::make_unique<ServerCore>(options);
+    Generate();
+    anchor_ = std::make_unique<QObject>();
+    anchor_->moveToThread(&thread_);
+    thread_.start();
+    QMetaObject::invokeMethod(
+        anchor_.get(),
+        [this] {
+          listener_ = new Listener(*core_, ListenerOptions{});
+          listener_->listen(QHostAddress::LocalHost, 0);
+          port_ = listener_->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    Send("A", {"BENCH", "bench", "0"});
+  }
+  ~BenchServer() {
+    QMetaObject::invokeMethod(
+        anchor_.get(), [this] { delete listener_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+
+  std::vector<std::string> Send(std::string_view code, const std::vector<std::string>& params) {
+    RequestHeader h{"P", std::string(code), "1", std::to_string(++sequence_), "bench", "BENCH"};
+    std::string body = FormatRequestHeader(h);
+    for (size_t i = 0; i < params.size(); ++i) body += (i ? "\n" : "") + params[i];
+    std::string packet = TcpPacket(code, body);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
+    socket.waitForConnected(10000);
+    socket.write(packet.data(), static_cast<qint64>(packet.size()));
+    std::string received;
+    while (socket.waitForReadyRead(60000)) {
+      QByteArray chunk = socket.readAll();
+      received.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+    }
+    QByteArray rest = socket.readAll();
+    received.append(rest.constData(), static_cast<size_t>(rest.size()));
+    CheckedAnswer checked = CheckAnswer(received, false, h.clientId, h.sequenceNumber);
+    return AnswerDataLines(checked.answerText, checked.linkState, false);
+  }
+
+  std::vector<TDbRecord>& InMemory() { return inMemory_; }
+
+ private:
+  void Write(const QString& relative, const char* text) {
+    QFile f(dir_.path() + "/" + relative);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+  }
+  void Generate() {
+    WorkerContext worker(core_->Data());
+    Database* db = core_->Databases().Open("BENCH", worker.engine);
+    Indexer indexer = db->MakeIndexer(worker.engine);
+    auto started = std::chrono::steady_clock::now();
+    for (int batch = 0; batch < kRecords; batch += 5000) {
+      db->Store().RunInTransaction([&] {
+        for (int i = batch; i < std::min(kRecords, batch + 5000); ++i) {
+          TDbRecord generated = bench::GenerateCatalogueRecord(static_cast<unsigned>(i));
+          StoredRecord record;
+          for (size_t e = 4; e < generated.entries.size(); ++e)
+            record.fields.push_back({generated.entries[e].value, generated.entries[e].text});
+          db->Store().Write(record, 0, indexer);
+        }
+      });
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "generated %d records in %.1f s\n", kRecords, seconds);
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<ServerCore> core_;
+  QThread thread_;
+  std::unique_ptr<QObject> anchor_;
+  Listener* listener_ = nullptr;
+  int port_ = 0;
+  int sequence_ = 0;
+  std::vector<TDbRecord> inMemory_;
+};
+
+BenchServer* gServer = nullptr;
+std::vector<std::string> gSelection;  // the "G" parameters for 10,000 MFNs
+std::vector<TDbRecord> gRecords;      // the same records in memory
+
+void PrepareFormatting() {
+  std::vector<std::string> hits = gServer->Send("K", {"BENCH", kWideSearch, "0", "1", ""});
+  gSelection = {"BENCH", bench::kCardFormat, "2"};
+  for (size_t i = 2; i < hits.size() && gSelection.size() < kFormatted + 3; ++i) {
+    gSelection.push_back(hits[i]);
+    gRecords.push_back(
+        bench::GenerateCatalogueRecord(static_cast<unsigned>(std::stoi(hits[i]) - 1)));
+    gRecords.back().entries[1].value = std::stoi(hits[i]);
+  }
+}
+
+double SearchMs() {
+  auto t = std::chrono::steady_clock::now();
+  std::vector<std::string> answer = gServer->Send("K", {"BENCH", kThreeTerms, "0", "0", ""});
+  benchmark::DoNotOptimize(answer.data());
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+double ServerFormatMs() {
+  auto t = std::chrono::steady_clock::now();
+  std::vector<std::string> answer = gServer->Send("G", gSelection);
+  if (answer.size() != kFormatted + 2) std::fprintf(stderr, "formatted %zu lines\n", answer.size());
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+double InProcessFormatMs(FormatEngine& engine) {
+  std::vector<std::string> lines;
+  auto t = std::chrono::steady_clock::now();
+  for (TDbRecord& record : gRecords) {
+    lines.clear();
+    engine.FormatToLines(record, "BENCH", bench::kCardFormat, lines);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_Search3Terms(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(SearchMs() / 1000.0);
+}
+BENCHMARK(BM_Search3Terms)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ServerFormat10k(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(ServerFormatMs() / 1000.0);
+}
+BENCHMARK(BM_ServerFormat10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_InProcessFormat10k(benchmark::State& state) {
+  FormatEngine engine;
+  for (auto _ : state) state.SetIterationTime(InProcessFormatMs(engine) / 1000.0);
+}
+BENCHMARK(BM_InProcessFormat10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  BenchServer server;
+  gServer = &server;
+  PrepareFormatting();
+  benchmark::RunSpecifiedBenchmarks();
+
+  std::vector<double> search, remote, local;
+  FormatEngine engine;
+  for (int i = 0; i < 7; ++i) search.push_back(SearchMs());
+  for (int i = 0; i < 3; ++i) {
+    remote.push_back(ServerFormatMs());
+    local.push_back(InProcessFormatMs(engine));
+  }
+  std::printf("figure search-3-terms: %.2f ms\n", Median(search));
+  std::printf("figure server-format-10000: %.1f ms\n", Median(remote));
+  std::printf("figure in-process-format-10000: %.1f ms\n", Median(local));
+  std::printf("ratio server-format/in-process: %.2f\n", Median(remote) / Median(local));
+  benchmark::Shutdown();
+  return 0;
+}
