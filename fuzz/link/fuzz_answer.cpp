@@ -12,7 +12,7 @@ namespace {
 
 void Check(std::string_view received, bool webServer) {
   korva::CheckedAnswer answer = korva::CheckAnswer(received, webServer, "123", "7");
-  if (answer.linkState == 1 && answer.answerLines.size() < 10) std::abort();
+  if (answer.linkState == 1 && answer.lineCount < 10) std::abort();
   if (answer.linkState != 1 && !answer.error) std::abort();
   if (answer.binary.size() > received.size()) std::abort();
   std::vector<std::string> lines =

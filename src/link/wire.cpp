@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace korva {
 
@@ -22,16 +23,6 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 void AppendLine(std::string& out, std::string_view line, std::string_view end) {
   out.append(line);
   out.append(end);
-}
-
-// Lines joined with CR LF after each; the size is known before building.
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string out;
-  out.reserve(size);
-  for (const std::string& line : lines) AppendLine(out, line, "\r\n");
-  return out;
 }
 
 }  // namespace
@@ -110,13 +101,75 @@ std::string_view CutAtEndMarker(std::string_view text) {
   return pos == std::string_view::npos ? text : text.substr(0, pos);
 }
 
-void StripHttpLines(std::vector<std::string>& lines) {
+template <class Line>
+void StripHttpLinesOf(std::vector<Line>& lines) {
   if (!lines.empty() && lines[0] == "HTTP/1.0") lines.erase(lines.begin());
-  auto start = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+  auto start = std::find_if(lines.begin(), lines.end(), [](const Line& line) {
     return EqualsIgnoringAsciiCase(line, kStartMarker);
   });
   if (start != lines.end()) lines.erase(lines.begin(), start + 1);
 }
+
+void StripHttpLines(std::vector<std::string>& lines) {
+  StripHttpLinesOf(lines);
+}
+void StripHttpLines(std::vector<std::string_view>& lines) {
+  StripHttpLinesOf(lines);
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const char* data = text.data();
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    // Lines end mostly in LF: find the next LF or CR quickly.
+    const char* lf = static_cast<const char*>(std::memchr(data + i, '\n', text.size() - i));
+    size_t limit = lf ? static_cast<size_t>(lf - data) : text.size();
+    const char* cr = static_cast<const char*>(std::memchr(data + i, '\r', limit - i));
+    size_t end = cr ? static_cast<size_t>(cr - data) : limit;
+    if (end == text.size()) break;
+    lines.push_back(text.substr(start, end - start));
+    i = end + 1;
+    if (data[end] == '\r' && i < text.size() && data[i] == '\n') ++i;
+    start = i;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+namespace {
+
+// The next line of `text` from `pos` as a string list splits it (CR LF, CR
+// or LF end a line); false at the end.
+bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
+  if (pos >= text.size()) return false;
+  const char* data = text.data();
+  const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', text.size() - pos));
+  size_t limit = lf ? static_cast<size_t>(lf - data) : text.size();
+  const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', limit - pos));
+  size_t end = cr ? static_cast<size_t>(cr - data) : limit;
+  line = text.substr(pos, end - pos);
+  pos = end + 1;
+  if (end < text.size() && data[end] == '\r' && pos < text.size() && data[pos] == '\n') ++pos;
+  return true;
+}
+
+// Where the lines begin once the gateway's wrapping is stripped: after the
+// first start-marker line, else after a line 0 that is exactly "HTTP/1.0".
+size_t HttpBodyStart(std::string_view text) {
+  size_t pos = 0;
+  size_t afterStatus = 0;
+  std::string_view line;
+  for (bool first = true; NextLine(text, pos, line); first = false) {
+    if (EqualsIgnoringAsciiCase(line, kStartMarker)) return pos;
+    if (first && line == "HTTP/1.0") afterStatus = pos;
+  }
+  return afterStatus;
+}
+
+}  // namespace
 
 CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string_view clientId,
                           std::string_view sequenceNumber) {
@@ -136,31 +189,46 @@ CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string
           answer.binary.size() > kEndMarker.size() ? answer.binary.size() - kEndMarker.size() : 0);
   }
   if (webServer) text = CutAtEndMarker(text);
-  answer.answerText.assign(text);
-  answer.answerLines = SplitLines(text);
-  if (webServer) StripHttpLines(answer.answerLines);
 
-  std::vector<std::string>& lines = answer.answerLines;
-  bool headerMatches = lines.size() > 9 && lines[2] == sequenceNumber && lines[1] == clientId;
+  // Answers run to megabytes: the header is read in place and the text is
+  // rebuilt in one pass only when the length line asks for it.
+  size_t start = webServer ? HttpBodyStart(text) : 0;
+  std::string_view header[kAnswerHeaderLines];
+  size_t pos = start;
+  size_t count = 0;
+  while (count < kAnswerHeaderLines && NextLine(text, pos, header[count])) ++count;
+
+  // More than nine lines, and the request's own numbers echoed.
+  bool headerMatches =
+      count == kAnswerHeaderLines && header[2] == sequenceNumber && header[1] == clientId;
   if (!headerMatches) {
     answer.answerText = std::string(kWrongHeaderAnswer);
-    lines.assign(1, std::string(kWrongHeaderAnswer));
+    answer.lineCount = 1;
     answer.error = answer.badAnswer = answer.headerMismatch = true;
     answer.linkState = 2;
     return answer;
   }
   answer.linkState = 1;
-  if (!lines[3].empty()) {
-    int64_t expected = ParseDecimalOr(lines[3], 0);
-    if (hasBinary) expected -= static_cast<int64_t>(answer.binary.size()) + kBinaryMarker.size();
-    lines[3].clear();
-    answer.answerText = JoinCrLf(lines);
-    if (static_cast<int64_t>(answer.answerText.size()) != expected) {
-      answer.answerText = std::string(kWrongLengthAnswer);
-      lines.assign(1, std::string(kWrongLengthAnswer));
-      answer.linkState = 2;
-      answer.error = answer.badAnswer = true;
-    }
+  if (header[3].empty()) {
+    answer.answerText.assign(text);
+    answer.lineCount = kAnswerHeaderLines;
+    for (std::string_view line; NextLine(text, pos, line);) ++answer.lineCount;
+    return answer;
+  }
+  int64_t expected = ParseDecimalOr(header[3], 0);
+  if (hasBinary) expected -= static_cast<int64_t>(answer.binary.size()) + kBinaryMarker.size();
+  std::string& out = answer.answerText;
+  out.reserve(text.size() - start + 2);
+  pos = start;
+  size_t index = 0;
+  for (std::string_view line; NextLine(text, pos, line); ++index)
+    AppendLine(out, index == 3 ? std::string_view() : line, "\r\n");
+  answer.lineCount = index;
+  if (static_cast<int64_t>(out.size()) != expected) {
+    answer.answerText = std::string(kWrongLengthAnswer);
+    answer.lineCount = 1;
+    answer.linkState = 2;
+    answer.error = answer.badAnswer = true;
   }
   return answer;
 }
@@ -168,10 +236,20 @@ CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string
 std::vector<std::string> AnswerDataLines(std::string_view answerText, int linkState,
                                          bool webServer) {
   if (webServer) answerText = CutAtEndMarker(answerText);
-  std::vector<std::string> lines = SplitLines(answerText);
+  size_t pos = 0;
+  size_t skip = 0;
   if (linkState == 1) {
-    if (webServer) StripHttpLines(lines);
-    lines.erase(lines.begin(), lines.begin() + std::min<size_t>(lines.size(), kAnswerHeaderLines));
+    if (webServer) pos = HttpBodyStart(answerText);
+    skip = kAnswerHeaderLines;
+  }
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(
+      std::count(answerText.begin() + static_cast<ptrdiff_t>(pos), answerText.end(), '\n')));
+  for (std::string_view line; NextLine(answerText, pos, line);) {
+    if (skip > 0)
+      --skip;
+    else
+      lines.emplace_back(line);
   }
   return lines;
 }

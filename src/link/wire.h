@@ -78,7 +78,7 @@ std::string StopRequest(const RequestHeader& header, bool repeatedClick);
 struct CheckedAnswer {
   int linkState = 2;  // 1 valid, 2 rejected
   std::string answerText;
-  std::vector<std::string> answerLines;
+  size_t lineCount = 0;         // lines of the answer after the HTTP wrapping
   std::string binary;           // the bytes after the binary marker
   bool error = false;           // the exchange failed
   bool badAnswer = false;       // ... because the answer was broken (retried)
@@ -100,6 +100,11 @@ std::vector<std::string> AnswerDataLines(std::string_view answerText, int linkSt
 // Removes "HTTP/1.0" when it is line 0 and everything up to and including
 // the first line equal to the start marker (any letter case).
 void StripHttpLines(std::vector<std::string>& lines);
+void StripHttpLines(std::vector<std::string_view>& lines);
+
+// Lines as a string list takes them from a text (CR LF, CR or LF end a
+// line; a final break adds no empty line), as views into `text`.
+std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 // The text before the first end marker (the whole text when there is none).
 std::string_view CutAtEndMarker(std::string_view text);
