@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "fake_server.h"
@@ -26,9 +28,9 @@ struct ClientRun {
   std::string err;
 };
 
-ClientRun RunClient(const QStringList& args) {
+ClientRun RunClient(const QStringList& args, const char* program = KORVA_CLIENT_PATH) {
   QProcess process;
-  process.start(KORVA_CLIENT_PATH, args);
+  process.start(program, args);
   // The server lives in this thread: keep its events flowing.
   bool finished = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
   ClientRun run;
@@ -89,6 +91,31 @@ TEST(ClientTool, UnreachableServerGivesUp) {
   EXPECT_NE(run.err.find("-> yes"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("-> no"), std::string::npos) << run.err;
 }
+
+#ifdef KORVA_FMT_PATH
+TEST(ClientTool, FormatToolTakesFormatsFromServer) {
+  FakeServer server([](const Request& r) {
+    if (r.Code() == "L") return AnswerTo(r, {EncodeLineBreaks("'Title: ',v200")});
+    return AnswerTo(r, {"0"});
+  });
+  QTemporaryDir dir;
+  QString recordFile = dir.filePath("record.txt");
+  QFile file(recordFile);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("200#War and peace\n");
+  file.close();
+  ClientRun run = RunClient({"--record", recordFile, "--db", "IBIS", "--server",
+                             "127.0.0.1:" + QString::fromStdString(server.PortText()), "--user",
+                             "u", "--password", "p", "@brief"},
+                            KORVA_FMT_PATH);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "Title: War and peace\n");
+  ASSERT_EQ(server.Requests().size(), 3u);
+  EXPECT_EQ(server.Requests()[0].Code(), "A");
+  EXPECT_EQ(server.Requests()[1].Code(), "L");
+  EXPECT_EQ(server.Requests()[2].Code(), "B");
+}
+#endif
 
 }  // namespace
 }  // namespace korva

@@ -1,6 +1,11 @@
 // korva-fmt: evaluates a format over one record from the shell.
 //
-//   korva-fmt --record FILE [--mfn N] [--db NAME] [--formats DIR] [--config FILE] FORMAT
+//   korva-fmt --record FILE [--mfn N] [--db NAME] [--formats DIR] [--config FILE]
+//             [--server HOST:PORT --user U --password W] FORMAT
+//
+// With --server, "@name" formats and text files come from the server (the
+// database's directory) and formats the evaluator cannot finish are sent to
+// it; the tool registers before and unregisters after the evaluation.
 //
 // FILE holds the record's fields one per line as "tag#text" (UTF-8). FORMAT
 // is handed byte for byte to the evaluator. The output lines are printed,
@@ -10,19 +15,25 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include <QCoreApplication>
 
 #include "file_host.h"
 #include "format/engine.h"
 #include "format/record.h"
+#include "link/link_format_host.h"
+#include "link/prompts.h"
+#include "link/server_link.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
                "usage: korva-fmt --record FILE [--mfn N] [--db NAME] [--formats DIR] "
-               "[--config FILE] FORMAT\n");
+               "[--config FILE] [--server HOST:PORT --user U --password W] FORMAT\n");
   return 2;
 }
 
@@ -30,6 +41,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::string recordFile, db, formatsDir = ".", configFile, format;
+  std::string server, user, password;
   int mfn = 1;
   bool haveFormat = false;
   for (int i = 1; i < argc; ++i) {
@@ -54,6 +66,12 @@ int main(int argc, char** argv) {
       if (!value(formatsDir)) return Usage();
     } else if (arg == "--config") {
       if (!value(configFile)) return Usage();
+    } else if (arg == "--server") {
+      if (!value(server) || server.rfind(':') == std::string::npos) return Usage();
+    } else if (arg == "--user") {
+      if (!value(user)) return Usage();
+    } else if (arg == "--password") {
+      if (!value(password)) return Usage();
     } else if (!haveFormat && (arg.rfind("--", 0) != 0 || arg == "--")) {
       if (arg == "--") {
         if (i + 1 >= argc) return Usage();
@@ -89,9 +107,34 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korva-fmt: cannot read %s\n", configFile.c_str());
     return 2;
   }
-  korva::FormatEngine engine(&host);
+  // The server, when named, stands in for the format directory.
+  std::unique_ptr<QCoreApplication> app;
+  std::unique_ptr<korva::ServerLink> link;
+  std::unique_ptr<korva::LinkFormatHost> linkHost;
+  korva::ScriptedPrompts noRetries;  // every question of the link answered No
+  korva::FormatHost* evaluationHost = &host;
+  if (!server.empty()) {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+    link = std::make_unique<korva::ServerLink>();
+    link->SetPrompts(&noRetries);
+    size_t colon = server.rfind(':');
+    korva::ResultList answer;
+    int rc = link->ConnectAndRegister(server.substr(0, colon), server.substr(colon + 1), "P", user,
+                                      password, answer);
+    if (rc != 1 || (!answer.empty() && korva::ParseDecimalOr(answer[0].text, 0) < 0)) {
+      std::fprintf(stderr, "korva-fmt: cannot register with %s\n", server.c_str());
+      return 2;
+    }
+    linkHost = std::make_unique<korva::LinkFormatHost>(*link, &host);
+    evaluationHost = linkHost.get();
+  }
+  korva::FormatEngine engine(evaluationHost);
   std::vector<std::string> lines;
   int code = engine.FormatToLines(record, db, format, lines);
+  if (link) {
+    korva::ResultList answer;
+    link->UnregisterClient(user, answer);
+  }
   for (const std::string& line : lines) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
