@@ -18,7 +18,7 @@ uint32_t FormatHost::Random(uint32_t bound) {
 }
 
 FormatEngine::FormatEngine(FormatHost* host) : host_(host) {
-  SetCodePage("cp1251");
+  BuildTables();
   RecordInit(globalRecord_);
   scratch_.stack.reserve(64);
 }
@@ -26,9 +26,12 @@ FormatEngine::FormatEngine(FormatHost* host) : host_(host) {
 FormatEngine::~FormatEngine() = default;
 
 void FormatEngine::SetCodePage(std::string_view codePageName) {
-  CodePage page(codePageName);
-  codePage_ = page.Name();
-  upper_ = page.UpperTable();
+  codePage_ = CodePage(codePageName);
+  BuildTables();
+}
+
+void FormatEngine::BuildTables() {
+  upper_ = codePage_.UpperTable();
   upper2_ = upper_;
   for (int c = 0; c < 256; ++c)
     letter_[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
@@ -89,15 +92,26 @@ int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
                                std::string& out) {
   postProcess_ = {};
   // The scanner needs a NUL after the text; a NUL inside it ends the format.
-  std::string& text = scratch_.text;
-  text.assign(preparedText.substr(0, preparedText.find('\0')));
-  text.push_back('\0');
-  std::string_view scanned(text.data(), text.size() - 1);
+  // A format evaluated from inside another one (a function may do that)
+  // scans its own copy, so that the outer one's cached text stays put.
+  std::string_view format = preparedText.substr(0, preparedText.find('\0'));
+  std::string nestedCopy;
+  std::string_view scanned;
+  TokenCache* cache = nullptr;
+  if (evaluating_ == 0) {
+    scanned = tokenCache_.Use(format);
+    cache = &tokenCache_;
+  } else {
+    nestedCopy.assign(format);
+    scanned = std::string_view(nestedCopy.c_str(), format.size());
+  }
   std::string formatCopy;
   int code;
   {
-    Evaluator evaluator(*this, record, dbName, scanned, out);
+    ++evaluating_;
+    Evaluator evaluator(*this, record, dbName, scanned, out, cache);
     code = evaluator.Run();
+    --evaluating_;
   }
   // The delivered text ends at the first zero byte (escape literals write one).
   if (size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);

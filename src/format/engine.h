@@ -15,6 +15,8 @@
 
 #include "format/format_host.h"
 #include "format/record.h"
+#include "format/scanner.h"
+#include "platform/text.h"
 
 namespace korva {
 
@@ -134,7 +136,8 @@ class FormatEngine {
   void ReplaceUpperTable(std::string_view table);
   void ReplaceSecondUpperTable(std::string_view table);
   void ReplaceLetterTable(std::string_view table);
-  const std::string& CodePageName() const { return codePage_; }
+  const std::string& CodePageName() const { return codePage_.Name(); }
+  const CodePage& WorkstationCodePage() const { return codePage_; }
 
   // Where the server fallback stores the format it sends ("testtest.pft" in
   // the host's work directory). Empty when it was not written.
@@ -158,6 +161,7 @@ class FormatEngine {
 
  private:
   friend class Evaluator;
+  void BuildTables();
   int ServerFallback(TDbRecord& record, std::string_view dbName, std::string_view formatName,
                      std::string_view preparedText, std::string& out);
 
@@ -168,9 +172,11 @@ class FormatEngine {
   std::array<unsigned char, 256> upper_{};
   std::array<unsigned char, 256> upper2_{};
   std::array<bool, 256> letter_{};
-  std::string codePage_;
+  CodePage codePage_;
   std::string lastFallbackFile_;
   Scratch scratch_;
+  TokenCache tokenCache_;
+  int evaluating_ = 0;
 };
 
 }  // namespace korva

@@ -8,7 +8,7 @@
 namespace korva {
 
 Evaluator::Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName,
-                     std::string_view text, std::string& out)
+                     std::string_view text, std::string& out, TokenCache* cache)
     : engine_(engine),
       record_(record),
       dbName_(dbName),
@@ -17,7 +17,8 @@ Evaluator::Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view d
       stack_(engine.Buffers().stack) {
   stack_.clear();
   out_.clear();
-  sc_.Start(text, &upper_);
+  sc_.Start(text, &upper_, cache);
+  formatText_ = text.data();
 }
 
 int Evaluator::Run() {
@@ -239,6 +240,12 @@ void Evaluator::WriteByte(char c) {
 }
 
 void Evaluator::WriteBytes(std::string_view bytes) {
+  if (pos_ == out_.size()) {  // the usual case: writing at the end
+    if (out_.size() + bytes.size() > kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
+    out_.append(bytes);
+    pos_ += bytes.size();
+    return;
+  }
   if (pos_ + bytes.size() > kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
   size_t overlap = std::min(bytes.size(), out_.size() - pos_);
   std::copy_n(bytes.data(), overlap, out_.data() + pos_);

@@ -26,7 +26,7 @@ using AffixItem = AffixItemStorage;
 class Evaluator {
  public:
   Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName,
-            std::string_view text, std::string& out);
+            std::string_view text, std::string& out, TokenCache* cache = nullptr);
   // Runs the whole format; returns the code. `out` holds the text written
   // (cut to the output position, without a terminating NUL).
   int Run();
@@ -93,6 +93,7 @@ class Evaluator {
   TDbRecord& record_;
   std::string_view dbName_;
   Scanner sc_;
+  const char* formatText_;  // the scanned text (the scanner's moves on an error)
   const std::array<unsigned char, 256>& upper_;
 
   std::string& out_;

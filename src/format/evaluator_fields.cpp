@@ -1,6 +1,7 @@
 // Field items: the prefix, the selector with its subfield, offset, length and
 // indentation, the suffix, and the writing of each occurrence.
 #include <algorithm>
+#include <array>
 
 #include "format/evaluator.h"
 #include "platform/text.h"
@@ -8,6 +9,13 @@
 namespace korva {
 
 namespace {
+
+// The bytes the punctuation rules of modes H and D look at.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> table{};
+  table['<'] = table['>'] = table['^'] = table['='] = true;
+  return table;
+}();
 
 bool IsPrefixToken(Tok kind) {
   return kind == Tok::CondLit || kind == Tok::Spacing || kind == Tok::EscLit || kind == Tok::Mode;
@@ -59,9 +67,10 @@ std::string_view Evaluator::SelectPart(std::string_view text, bool hasCode, char
       part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     } else {
       part = {};
-      for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '^' && upper_[static_cast<unsigned char>(text[i + 1])] ==
-                                  static_cast<unsigned char>(code)) {
+      const unsigned char wanted = static_cast<unsigned char>(code);
+      for (size_t i = text.find('^'); i != std::string_view::npos && i + 1 < text.size();
+           i = text.find('^', i + 1)) {
+        if (upper_[static_cast<unsigned char>(text[i + 1])] == wanted) {
           size_t end = text.find('^', i + 2);
           part = text.substr(i + 2, end == std::string_view::npos ? std::string_view::npos
                                                                   : end - i - 2);
@@ -78,11 +87,11 @@ void Evaluator::OutputAffix(const AffixItem& item) {
   switch (static_cast<Tok>(item.kind)) {
     case Tok::CondLit:
     case Tok::RepLit:
-      return WriteLiteral(std::string_view(sc_.text + item.value, item.length));
+      return WriteLiteral(std::string_view(formatText_ + item.value, item.length));
     case Tok::Spacing:
       return Spacing(item.command, item.value);
     case Tok::EscLit:
-      return EscapeLiteral(std::string_view(sc_.text + item.value, item.length));
+      return EscapeLiteral(std::string_view(formatText_ + item.value, item.length));
     case Tok::Mode:
       return ModeCommand(item.command, item.caseLetter);
     default:
@@ -151,7 +160,11 @@ void Evaluator::WritePart(std::string_view part, bool highCodesLiteral) {
       if (i > 0) emit(punctuation(code));
       ++i;
     } else {
-      emit(std::string_view(&part[i], 1));
+      // A run of ordinary bytes goes out in one piece.
+      size_t end = i + 1;
+      while (end < part.size() && !kSpecial[static_cast<unsigned char>(part[end])]) ++end;
+      emit(part.substr(i, end - i));
+      i = end - 1;
     }
   }
 }
@@ -250,23 +263,28 @@ void Evaluator::FieldItem() {
   if (sc_.error != 0) return;
 
   const TDbRecord& record = selector == Tok::Global ? engine_.GlobalRecord() : record_;
-  const int total = RecordTagCount(record, tag);
   const bool anySuffix = sufRepeatable || sufConditional;
+  // Only suffixes need to know whether a later occurrence follows.
   auto outputPrefix = [&](int ordinal) {
     if (ordinal != 1) return;
-    for (const AffixItem& item : prefix) OutputAffix(item);
+    for (const AffixItem& item : prefix) {
+      if (sc_.error != 0) return;
+      OutputAffix(item);
+    }
   };
 
+  const int total = anySuffix ? RecordTagCount(record, tag) : 0;
+
   int ordinal = 0;
-  bool processedAny = false;
-  for (size_t i = 4; i < record.entries.size() && sc_.error == 0; ++i) {
-    if (record.entries[i].value != tag) continue;
+  const RecordEntry* const first = record.entries.data() + std::min<size_t>(4, record.entries.size());
+  const RecordEntry* const last = record.entries.data() + record.entries.size();
+  for (const RecordEntry* field = first; field != last && sc_.error == 0; ++field) {
+    if (field->value != tag) continue;
     ++ordinal;
     if (inGroup_ && ordinal != iteration_) continue;
     if (inGroup_) repeat_ = true;
-    processedAny = true;
     const bool later = ordinal < total;
-    std::string_view part = SelectPart(record.entries[i].text, hasCode, code, offset, length);
+    std::string_view part = SelectPart(field->text, hasCode, code, offset, length);
 
     if (selector == Tok::Dummy) {
       bool show = dummyLetter == 'D' ? !part.empty() : part.empty();
@@ -296,7 +314,7 @@ void Evaluator::FieldItem() {
     }
   }
   // N shows its prefix also when the tag has no occurrence at all.
-  if (selector == Tok::Dummy && dummyLetter == 'N' && total == 0 && !processedAny)
+  if (selector == Tok::Dummy && dummyLetter == 'N' && ordinal == 0)
     outputPrefix(inGroup_ ? iteration_ : 1);
 }
 

@@ -37,7 +37,7 @@ void ReplaceBytes(std::string& text, std::string_view bytes, char with) {
 }  // namespace
 
 std::string FormatEngine::PrepareFormat(std::string_view dbName, std::string_view formatText) {
-  const CodePage page(codePage_);
+  const CodePage& page = codePage_;
   // "!" marks UTF-8; anything else is workstation code-page text.
   auto toUtf8 = [&page](std::string_view text) {
     if (!text.empty() && text[0] == '!') return std::string(text.substr(1));

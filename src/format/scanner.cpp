@@ -1,6 +1,8 @@
 #include "format/scanner.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "format/engine.h"
 
@@ -12,7 +14,19 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr int64_t kNumberCap = 2147483647;
 }  // namespace
 
-void Scanner::Start(std::string_view t, const std::array<unsigned char, 256>* upper) {
+std::string_view TokenCache::Use(std::string_view text) {
+  if (source_.size() != text.size() + 1 || std::string_view(source_).substr(0, text.size()) != text) {
+    source_.assign(text);
+    source_.push_back('\0');
+    slot_.assign(source_.size(), -1);
+    entries_.clear();
+  }
+  return std::string_view(source_.data(), text.size());
+}
+
+void Scanner::Start(std::string_view t, const std::array<unsigned char, 256>* upper,
+                    TokenCache* tokenCache) {
+  cache = tokenCache;
   text = t.data();
   pos = 0;
   upperTable = upper;
@@ -86,6 +100,12 @@ void Scanner::ReadName() {
       {"MDL", Tok::Mode},  {"MDU", Tok::Mode},  {"MPL", Tok::Mode},   {"MPU", Tok::Mode},
       {"MHL", Tok::Mode},  {"MHU", Tok::Mode},
   };
+  // Keywords and function names are at most five letters long.
+  if (tokLen > 6) {
+    kind = name[0] == '&' ? Tok::Function : Tok::Unknown;
+    function = name[0] == '&' ? Fn::Amp : Fn::None;
+    return;
+  }
   for (const Keyword& k : kKeywords) {
     if (name != k.name) continue;
     kind = k.kind;
@@ -122,6 +142,34 @@ void Scanner::ReadName() {
 }
 
 void Scanner::Next() {
+  const bool cached = cache != nullptr && text == cache->source_.data();
+  if (cached) {
+    int32_t index = cache->slot_[pos];
+    if (index >= 0) {
+      const TokenCache::Entry& e = cache->entries_[index];
+      kind = e.kind;
+      function = e.function;
+      tokLen = e.tokLen;
+      std::memcpy(tokText, e.tokText, sizeof tokText);
+      litLen = e.litLen;
+      intValue = e.intValue;
+      number = e.number;
+      pos = e.end;
+      return;
+    }
+  }
+  const size_t start = pos;
+  Scan();
+  // Only a token read without an error is kept; an error moves `text`.
+  if (cached && text == cache->source_.data() && error == 0) {
+    TokenCache::Entry e{kind, function, tokLen, {}, litLen, intValue, number, pos};
+    std::memcpy(e.tokText, tokText, sizeof tokText);
+    cache->slot_[start] = static_cast<int32_t>(cache->entries_.size());
+    cache->entries_.push_back(e);
+  }
+}
+
+void Scanner::Scan() {
   while (Cur() == ' ') ++pos;
   tokLen = 0;
   function = Fn::None;

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace korva {
 
@@ -33,10 +35,39 @@ enum class Tok : uint8_t {
 
 enum class Fn : uint8_t { None, Rsum, Rmin, Rmax, Ravr, Val, F, A, P, L, Ref, S, Amp };
 
+struct Scanner;
+
+// Tokens already read from one format text, by their start position. A
+// format run over many records is scanned once; the repeat groups' rescans
+// and every later record take the tokens from here.
+class TokenCache {
+ public:
+  // Makes `text` the cached text (it is copied, with a NUL after it), unless
+  // it already is. Returns the copy to scan.
+  std::string_view Use(std::string_view text);
+
+ private:
+  friend struct Scanner;
+  struct Entry {
+    Tok kind;
+    Fn function;
+    uint8_t tokLen;
+    char tokText[11];
+    int32_t litLen;
+    int64_t intValue;
+    double number;
+    size_t end;
+  };
+  std::string source_;
+  std::vector<int32_t> slot_;
+  std::vector<Entry> entries_;
+};
+
 struct Scanner {
   // The text must outlive the scanner and end with a NUL byte (the
   // std::string_view does not include it).
-  void Start(std::string_view text, const std::array<unsigned char, 256>* upper);
+  void Start(std::string_view text, const std::array<unsigned char, 256>* upper,
+             TokenCache* cache = nullptr);
 
   // Reads the next token into the fields below.
   void Next();
@@ -65,6 +96,7 @@ struct Scanner {
   const char* text = "";
   size_t pos = 0;
   const std::array<unsigned char, 256>* upperTable = nullptr;
+  TokenCache* cache = nullptr;
 
   Tok kind = Tok::End;
   Fn function = Fn::None;
@@ -80,6 +112,7 @@ struct Scanner {
   void Store(unsigned char c) {
     if (tokLen < 10) tokText[tokLen++] = static_cast<char>(Upper(c));
   }
+  void Scan();
   void ReadLiteral(Tok literalKind, char close, size_t start);
   void ReadNumber();
   void ReadName();

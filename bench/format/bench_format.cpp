@@ -1,0 +1,109 @@
+// Evaluating a catalogue-card format over 10,000 records, beside hand-written
+// C++ that produces the same bytes. Prints "ratio format/handwritten: X".
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "catalogue_card.h"
+#include "format/engine.h"
+
+namespace {
+
+using namespace korva;
+
+constexpr int kRecords = 10000;
+
+std::vector<TDbRecord>& Records() {
+  static std::vector<TDbRecord> records = [] {
+    std::vector<TDbRecord> list;
+    list.reserve(kRecords);
+    for (int i = 0; i < kRecords; ++i) list.push_back(bench::GenerateCatalogueRecord(i));
+    return list;
+  }();
+  return records;
+}
+
+struct Prepared {
+  FormatEngine engine;
+  std::string format;
+  Prepared() { format = engine.PrepareFormat("IBIS", std::string("!") + bench::kCardFormat); }
+};
+
+Prepared& Card() {
+  static Prepared prepared;
+  return prepared;
+}
+
+// The format must produce exactly what the hand-written code does, or the
+// comparison means nothing.
+bool CheckIdentical() {
+  std::string a, b;
+  for (TDbRecord& record : Records()) {
+    int code = Card().engine.FormatRecord(record, "IBIS", {}, Card().format, a);
+    bench::WriteCardByHand(record, b);
+    if (code != 0 || a != b) {
+      std::fprintf(stderr, "format and hand-written card differ for MFN %d (code %d)\n--- format\n%s\n--- hand\n%s\n",
+                   RecordMfn(&record), code, a.c_str(), b.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void BM_CardFormat(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state) {
+    for (TDbRecord& record : Records()) {
+      Card().engine.FormatRecord(record, "IBIS", {}, Card().format, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_CardFormat)->Unit(benchmark::kMillisecond);
+
+void BM_CardHandwritten(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state) {
+    for (TDbRecord& record : Records()) {
+      bench::WriteCardByHand(record, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_CardHandwritten)->Unit(benchmark::kMillisecond);
+
+// Best of several passes, for the headline ratio.
+template <typename Fn>
+double BestSeconds(Fn fn) {
+  double best = 1e9;
+  for (int pass = 0; pass < 7; ++pass) {
+    auto start = std::chrono::steady_clock::now();
+    fn();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!CheckIdentical()) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::string out;
+  double format = BestSeconds([&] {
+    for (TDbRecord& record : Records()) Card().engine.FormatRecord(record, "IBIS", {}, Card().format, out);
+  });
+  double hand = BestSeconds([&] {
+    for (TDbRecord& record : Records()) bench::WriteCardByHand(record, out);
+  });
+  std::printf("figure card-format-10000: %.2f ms\n", format * 1000);
+  std::printf("figure card-handwritten-10000: %.2f ms\n", hand * 1000);
+  std::printf("ratio format/handwritten: %.2f\n", format / hand);
+  benchmark::Shutdown();
+  return 0;
+}
