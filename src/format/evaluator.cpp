@@ -253,6 +253,19 @@ void Evaluator::WriteBytes(std::string_view bytes) {
   pos_ += bytes.size();
 }
 
+void Evaluator::WriteBlanks(int64_t n) {
+  if (n <= 0) return;
+  if (pos_ + static_cast<uint64_t>(n) > kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
+  if (pos_ == out_.size()) {
+    out_.append(static_cast<size_t>(n), ' ');
+  } else {
+    size_t overlap = std::min(static_cast<size_t>(n), out_.size() - pos_);
+    std::fill_n(out_.data() + pos_, overlap, ' ');
+    out_.append(static_cast<size_t>(n) - overlap, ' ');
+  }
+  pos_ += static_cast<size_t>(n);
+}
+
 void Evaluator::Newline() {
   WriteByte('\r');
   column_ = 1;
@@ -279,7 +292,7 @@ void Evaluator::Spacing(char command, int64_t n) {
       return;
     case 'X':
       if (column_ + n <= width_) {
-        for (int64_t i = 0; i < n && sc_.error == 0; ++i) WriteByte(' ');
+        WriteBlanks(n);
         column_ += n;
       } else {
         Newline();
@@ -288,9 +301,9 @@ void Evaluator::Spacing(char command, int64_t n) {
     case 'C': {
       int64_t target = n > width_ ? 1 : n;
       if (target < column_) Newline();
-      while (column_ < target && sc_.error == 0) {
-        WriteByte(' ');
-        ++column_;
+      if (column_ < target) {
+        WriteBlanks(target - column_);
+        column_ = target;
       }
       return;
     }

@@ -51,6 +51,7 @@ class Evaluator {
   void Newline();
   void WriteByte(char c);
   void WriteBytes(std::string_view bytes);
+  void WriteBlanks(int64_t n);
   void WriteLiteral(std::string_view literal);
   void Spacing(char command, int64_t n);
   void EscapeLiteral(std::string_view literal);

@@ -554,7 +554,7 @@ ValueType Evaluator::TextFunction(Fn fn, bool asStatement, std::string_view name
 
 void Evaluator::WriteFunctionResult(std::string_view result, int indent) {
   if (column_ == 1 && indent > 0) {
-    for (int b = 0; b < indent; ++b) WriteByte(' ');
+    WriteBlanks(indent);
     column_ += indent;
   }
   WritePart(result, false);

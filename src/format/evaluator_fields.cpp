@@ -295,7 +295,7 @@ void Evaluator::FieldItem() {
     if (part.empty()) continue;
     outputPrefix(ordinal);
     if (column_ == 1 && indent > 0) {
-      for (int b = 0; b < indent; ++b) WriteByte(' ');
+      WriteBlanks(indent);
       column_ += indent;
     }
     if (hasRepeatable && (!repeatablePlus || ordinal > 1)) OutputAffix(repeatable);
