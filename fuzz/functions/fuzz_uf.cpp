@@ -49,7 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string output = "a.. b", result;
   korva::FunctionCall call{engine, record, "IBIS", "UF", argument, 0, iteration, output, result};
   library.Call(call);
-  // Keep the global state from growing without bound across inputs.
-  if (library.State().globalVariables.size() > 1000) library.State().globalVariables.clear();
+  // Keep the state that carries over from growing without bound.
+  size_t globalSize = 0;
+  for (const std::string& v : library.State().globalVariables) globalSize += v.size();
+  if (library.State().globalVariables.size() > 100 || globalSize > 100000 ||
+      engine.GlobalRecord().entries.size() > 1000) {
+    library.State().globalVariables.clear();
+    korva::RecordInit(engine.GlobalRecord());
+  }
   return 0;
 }
