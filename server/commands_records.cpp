@@ -4,6 +4,7 @@
 #include "link/line_breaks.h"
 #include "link/wire.h"
 #include "server/record_lines.h"
+#include "server/record_output.h"
 #include "server/return_codes.h"
 #include "server/server_core.h"
 
@@ -118,23 +119,10 @@ void FormatRecords(ServerCore& core, const Request& request, WorkerContext& work
   out.push_back(std::to_string(kOk));
   out.push_back("0");  // the count, once known
   int32_t count = 0;
-  for (int32_t mfn : mfns) {
-    std::optional<StoredRecord> stored = db->Store().Read(mfn);
-    if (!stored || stored->status != 0) continue;
-    TDbRecord record = ToDbRecord(*stored);
-    lines.clear();
-    int code = worker.engine.FormatToLines(record, db->Name(), format, lines);
-    if (code != 0) {
-      out.assign(1, std::to_string(code));
-      return;
-    }
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) text += "\r\n";
-      text += lines[i];
-    }
-    out.push_back(std::to_string(mfn) + "#" + EncodeLineBreaks(text));
-    ++count;
+  int code = AppendFormattedRecords(*db, worker, mfns, 0, mfns.size(), format, out, count);
+  if (code != 0) {
+    out.assign(1, std::to_string(code));
+    return;
   }
   out[1] = std::to_string(count);
 }

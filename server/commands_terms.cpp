@@ -4,6 +4,7 @@
 
 #include "link/line_breaks.h"
 #include "link/wire.h"
+#include "server/record_output.h"
 #include "server/return_codes.h"
 #include "server/search.h"
 #include "server/server_core.h"
@@ -135,24 +136,13 @@ void SearchRecords(ServerCore& core, const Request& request, WorkerContext& work
   size_t begin = static_cast<size_t>(*first - 1);
   size_t end = found.mfns.size();
   if (*count > 0) end = std::min(end, begin + static_cast<size_t>(*count));
-  std::vector<std::string> lines;
-  for (size_t i = begin; i < end; ++i) {
-    int32_t mfn = found.mfns[i];
-    if (format.empty()) {
-      out.push_back(std::to_string(mfn));
-      continue;
-    }
-    std::optional<StoredRecord> stored = db->Store().Read(mfn);
-    if (!stored) continue;
-    TDbRecord record = ToDbRecord(*stored);
-    lines.clear();
-    int code = worker.engine.FormatToLines(record, db->Name(), format, lines);
-    if (code != 0) {
-      out.assign(1, std::to_string(code));
-      return;
-    }
-    out.push_back(std::to_string(mfn) + "#" + EncodeLineBreaks(JoinOutput(lines)));
+  if (format.empty()) {
+    for (size_t i = begin; i < end; ++i) out.push_back(std::to_string(found.mfns[i]));
+    return;
   }
+  int32_t listed = 0;
+  int code = AppendFormattedRecords(*db, worker, found.mfns, begin, end, format, out, listed);
+  if (code != 0) out.assign(1, std::to_string(code));
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace korva::server {
 
 namespace {
 
-// A prepared statement that finalizes itself.
+// A prepared statement that finalizes itself. The connection is opened
+// without SQLite's own mutex: the store's mutex serialises its use.
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
@@ -129,9 +130,8 @@ std::vector<Field> DecodeFields(std::string_view blob) {
 
 std::unique_ptr<RecordStore> RecordStore::Open(const std::string& path, std::string* error) {
   sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(path.c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     if (error) *error = db ? sqlite3_errmsg(db) : "cannot open the store";
     sqlite3_close(db);
@@ -178,6 +178,31 @@ std::optional<StoredRecord> RecordStore::Read(int32_t mfn) {
   record.version = static_cast<int32_t>(s.Int(1));
   record.fields = DecodeFields(s.Blob(2));
   return record;
+}
+
+std::vector<StoredRecord> RecordStore::ReadMany(const int32_t* mfns, size_t count) {
+  std::lock_guard lock(mutex_);
+  std::vector<StoredRecord> records;
+  records.reserve(count);
+  // One read transaction and one statement for the lot: per-record
+  // transactions would take and drop the file's read lock every time.
+  bool ownTransaction = transactionDepth_ == 0 && Exec("BEGIN");
+  {
+    Statement s(db_, "SELECT status, version, fields FROM records WHERE mfn = ?");
+    for (size_t i = 0; i < count; ++i) {
+      s.Bind(1, mfns[i]);
+      if (s.Step()) {
+        StoredRecord& record = records.emplace_back();
+        record.mfn = mfns[i];
+        record.status = static_cast<int32_t>(s.Int(0));
+        record.version = static_cast<int32_t>(s.Int(1));
+        record.fields = DecodeFields(s.Blob(2));
+      }
+      s.Reset();
+    }
+  }
+  if (ownTransaction) Exec("COMMIT");
+  return records;
 }
 
 void RecordStore::ReplacePostings(int32_t mfn, const std::vector<Posting>& postings) {

@@ -61,6 +61,8 @@ class RecordStore {
   int32_t RecordCount();
   int32_t MaxMfn();
   std::optional<StoredRecord> Read(int32_t mfn);
+  // Several records in one read transaction; missing MFNs are left out.
+  std::vector<StoredRecord> ReadMany(const int32_t* mfns, size_t count);
 
   enum class WriteStatus { kOk, kConflict, kMissing, kFailed };
   // Stores `record`. MFN 0 or less adds a new record; otherwise the stored

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "catalogue_card.h"
@@ -26,7 +27,14 @@ namespace {
 using namespace korva;
 using namespace korva::server;
 
-constexpr int kRecords = 100000;
+// KORVA_BENCH_RECORDS overrides the size (for profiling runs).
+int RecordTotal() {
+  static const int total = [] {
+    const char* env = std::getenv("KORVA_BENCH_RECORDS");
+    return env && std::atoi(env) > 0 ? std::atoi(env) : 100000;
+  }();
+  return total;
+}
 constexpr size_t kFormatted = 10000;
 // Three terms: an author and a subject, or a language.
 constexpr const char* kThreeTerms = "A=SMITH*S=HISTORY+L=GER";
@@ -72,6 +80,15 @@ class BenchServer {
     thread_.wait();
   }
 
+  // The content of a packet, for handing to the core without a socket.
+  std::string Content(std::string_view code, const std::vector<std::string>& params) {
+    RequestHeader h{"P", std::string(code), "1", std::to_string(++sequence_), "bench", "BENCH"};
+    std::string content = std::string(code) + "\n" + FormatRequestHeader(h);
+    for (size_t i = 0; i < params.size(); ++i) content += (i ? "\n" : "") + params[i];
+    return content;
+  }
+  ServerCore& Core() { return *core_; }
+
   std::vector<std::string> Send(std::string_view code, const std::vector<std::string>& params) {
     RequestHeader h{"P", std::string(code), "1", std::to_string(++sequence_), "bench", "BENCH"};
     std::string body = FormatRequestHeader(h);
@@ -92,8 +109,6 @@ class BenchServer {
     return AnswerDataLines(checked.answerText, checked.linkState, false);
   }
 
-  std::vector<TDbRecord>& InMemory() { return inMemory_; }
-
  private:
   void Write(const QString& relative, const char* text) {
     QFile f(dir_.path() + "/" + relative);
@@ -105,9 +120,9 @@ class BenchServer {
     Database* db = core_->Databases().Open("BENCH", worker.engine);
     Indexer indexer = db->MakeIndexer(worker.engine);
     auto started = std::chrono::steady_clock::now();
-    for (int batch = 0; batch < kRecords; batch += 5000) {
+    for (int batch = 0; batch < RecordTotal(); batch += 5000) {
       db->Store().RunInTransaction([&] {
-        for (int i = batch; i < std::min(kRecords, batch + 5000); ++i) {
+        for (int i = batch; i < std::min(RecordTotal(), batch + 5000); ++i) {
           TDbRecord generated = bench::GenerateCatalogueRecord(static_cast<unsigned>(i));
           StoredRecord record;
           for (size_t e = 4; e < generated.entries.size(); ++e)
@@ -118,7 +133,7 @@ class BenchServer {
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stderr, "generated %d records in %.1f s\n", kRecords, seconds);
+    std::fprintf(stderr, "generated %d records in %.1f s\n", RecordTotal(), seconds);
   }
 
   QTemporaryDir dir_;
@@ -128,7 +143,6 @@ class BenchServer {
   Listener* listener_ = nullptr;
   int port_ = 0;
   int sequence_ = 0;
-  std::vector<TDbRecord> inMemory_;
 };
 
 BenchServer* gServer = nullptr;
@@ -209,7 +223,19 @@ int main(int argc, char** argv) {
     remote.push_back(ServerFormatMs());
     local.push_back(InProcessFormatMs(engine));
   }
+  // The core alone, without the socket and the client's reading.
+  WorkerContext worker(server.Core().Data());
+  std::string content = server.Content("G", gSelection);
+  std::vector<double> core;
+  for (int i = 0; i < 3; ++i) {
+    auto t = std::chrono::steady_clock::now();
+    std::optional<std::string> answer = server.Core().Handle(content, worker);
+    benchmark::DoNotOptimize(answer);
+    core.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+  }
   std::printf("figure search-3-terms: %.2f ms\n", Median(search));
+  std::printf("figure server-core-format-10000: %.1f ms\n", Median(core));
   std::printf("figure server-format-10000: %.1f ms\n", Median(remote));
   std::printf("figure in-process-format-10000: %.1f ms\n", Median(local));
   std::printf("ratio server-format/in-process: %.2f\n", Median(remote) / Median(local));
