@@ -1,0 +1,155 @@
+// TBatchForm: the workstation's main window. It reads the configuration and
+// the message table when it is created, logs in when its start timer fires,
+// builds its menus from the server's files, and on the run button builds the
+// record group and runs the output of the page shown. One output per start:
+// a run that reaches its output closes the window, and the program ends.
+//
+// The decisions live in plain functions (start_up.h, batch/); the handlers
+// here read the controls, call them and show the results. The services are
+// borrowed and must outlive the window.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/ini_file.h"
+#include "app/message_table.h"
+#include "app/settings.h"
+#include "app/start_up.h"
+#include "batch/list_output.h"
+#include "batch/output_services.h"
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+
+namespace korva {
+
+class Prompts;
+class ServerLink;
+
+struct FormServices {
+  ServerLink& link;
+  Prompts& prompts;
+  SaveDialog& saveDialog;
+  ShellOpener& shell;
+  WordBasicFactory wordBasic;
+};
+
+class TBatchForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // FormCreate: `configArgument` is the program's first argument (empty for
+  // none), taken relative to `startDirectory` (empty: the current one).
+  TBatchForm(FormServices services, const std::string& configArgument,
+             std::string startDirectory = {});
+  ~TBatchForm() override;
+
+  // --- handlers ---
+  void StartTimerTimer();
+  // Builds the group and runs the output of the page and tab shown.
+  RunOutcome RunBitBtnClick();
+  void CancelBitBtnClick();
+  void ModeRadioGroupClick(int item);
+  void Panel1Resize();
+  void Panel2Resize();
+  void PrintTabTabSheetResize();
+  void PrintListTabSheetResize();
+
+  // --- state for callers and tests ---
+  const IniFile& Config() const { return config_; }
+  const MessageTable& Messages() const { return messages_; }
+  const ShellSettings& Settings() const { return settings_; }
+  const PrintPage& PrintMenus() const { return printPage_; }
+  LogInResult::Kind LogInOutcome() const { return logIn_.kind; }
+  bool LoggedIn() const { return logIn_.kind == LogInResult::kLoggedIn; }
+  bool CancelResult() const { return cancelResult_; }
+  const std::string& WrittenFile() const { return writtenFile_; }
+  bool Closed() const { return closed_; }
+  QString FormCaption() const { return caption_; }
+  // Selects the list whose name (the entry before its first blank) is
+  // `name`, without regard to case. False when there is none.
+  bool SelectListByName(const std::string& name);
+
+  // --- components ---
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QFrame* Panel1 = nullptr;
+  QFrame* Panel2 = nullptr;
+  QPushButton* RunBitBtn = nullptr;
+  QPushButton* CancelBitBtn = nullptr;
+  QGroupBox* TargetRadioGroup = nullptr;
+  QButtonGroup* TargetButtons = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QGroupBox* ModeRadioGroup = nullptr;
+  QButtonGroup* ModeButtons = nullptr;
+  QLineEdit* EditMin = nullptr;
+  QLineEdit* EditMax = nullptr;
+  QLabel* LabelS = nullptr;
+  QTabWidget* OptionPageControl = nullptr;
+  QWidget* PrintTabSheet = nullptr;
+  QWidget* StatTabSheet = nullptr;
+  QTabWidget* PrintModePageControl = nullptr;
+  QWidget* PrintTabTabSheet = nullptr;
+  QWidget* PrintListTabSheet = nullptr;
+  QComboBox* PrintTabComboBox = nullptr;
+  QComboBox* PrintListComboBox = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* LabelTab = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLineEdit* edittab1 = nullptr;
+  QLineEdit* edittab2 = nullptr;
+  QLineEdit* Edittab3 = nullptr;
+  QListWidget* StatListBox = nullptr;
+  QListWidget* SortListBox = nullptr;
+  QTableWidget* StatStringGrid = nullptr;
+  QTextEdit* PrintRichEdit = nullptr;
+  QTimer StartTimer;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildComponents();
+  void FormCreate(const std::string& configArgument);
+  void FormShow();
+  void FormClose();
+  void ShowPrintPage();
+  void ShowStatPage();
+  OutputServices Output();
+  std::string Message(int n) const { return messages_.Message(n); }
+
+  FormServices services_;
+  IniFile config_;
+  MessageTable messages_;
+  ShellSettings settings_;
+  PrintPage printPage_;
+  StatPage statPage_;
+  LogInResult logIn_;
+  QString caption_;
+  int panel2Height_ = 0;
+  int formHeight_ = 0;
+  bool cancelResult_ = false;
+  bool closed_ = false;
+  std::string writtenFile_;
+};
+
+}  // namespace korva

@@ -1,0 +1,81 @@
+#include "app/gui_services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+#include <cstdio>
+
+#include "link/server_link.h"
+
+namespace korva {
+namespace {
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+QMessageBox::Icon BoxIcon(PromptIcon icon) {
+  switch (icon) {
+    case PromptIcon::kQuestion:
+      return QMessageBox::Question;
+    case PromptIcon::kError:
+      return QMessageBox::Critical;
+    case PromptIcon::kInformation:
+      return QMessageBox::Information;
+    case PromptIcon::kExclamation:
+    case PromptIcon::kWarning:
+      return QMessageBox::Warning;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+bool MessageBoxPrompts::AskYesNo(std::string_view caption, std::string_view text) {
+  QMessageBox box(QMessageBox::Question, Q(caption), Q(text), QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void MessageBoxPrompts::ShowMessage(std::string_view caption, std::string_view text,
+                                    PromptIcon icon) {
+  QMessageBox box(BoxIcon(icon), Q(caption), Q(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+std::optional<std::string> FileSaveDialog::Choose(const SaveDialogOptions& options) {
+  QFileDialog dialog(QApplication::activeWindow(), Q(options.title), Q(options.initialDirectory));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(Q(options.defaultExtension));
+  // "File RTF|*.rtf": the description and the pattern.
+  QString filter = Q(options.filter);
+  dialog.setNameFilter(filter.section('|', 0, 0) + " (" + filter.section('|', 1, 1) + ")");
+  // The deletion of an existing file is the caller's, with its own message.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  if (!options.fileName.empty()) dialog.selectFile(Q(options.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+bool DesktopShellOpener::Open(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+bool BatchPrompts::AskYesNo(std::string_view caption, std::string_view text) {
+  // The link's questions are about the server; they say why a run gave up.
+  if (caption == kLinkCaption)
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+  return false;
+}
+
+void BatchPrompts::ShowMessage(std::string_view, std::string_view text, PromptIcon) {
+  messages.emplace_back(text);
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace korva

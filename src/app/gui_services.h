@@ -1,0 +1,41 @@
+// The workstation's answers to the program's questions: message boxes, the
+// file dialog and the shell, and the stand-ins the batch mode uses instead.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "batch/output_services.h"
+#include "link/prompts.h"
+
+class QWidget;
+
+namespace korva {
+
+class MessageBoxPrompts : public Prompts {
+ public:
+  bool AskYesNo(std::string_view caption, std::string_view text) override;
+  void ShowMessage(std::string_view caption, std::string_view text, PromptIcon icon) override;
+};
+
+class FileSaveDialog : public SaveDialog {
+ public:
+  std::optional<std::string> Choose(const SaveDialogOptions& options) override;
+};
+
+class DesktopShellOpener : public ShellOpener {
+ public:
+  bool Open(const std::string& path) override;
+};
+
+// The batch mode: no person to ask. Questions get No (so nothing is opened
+// and an unreachable server ends the run); messages go to stderr at once
+// and are kept.
+class BatchPrompts : public Prompts {
+ public:
+  bool AskYesNo(std::string_view caption, std::string_view text) override;
+  void ShowMessage(std::string_view caption, std::string_view text, PromptIcon icon) override;
+  std::vector<std::string> messages;
+};
+
+}  // namespace korva

@@ -1,0 +1,43 @@
+#include "app/message_table.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/ini_file.h"
+#include "platform/text.h"
+
+namespace korva {
+
+bool MessageTable::Load(const std::string& path) {
+  lines_.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines_.push_back(std::move(line));
+  }
+  return true;
+}
+
+std::string MessageTable::Message(int n) const {
+  if (n < 0 || static_cast<size_t>(n) >= lines_.size()) return {};
+  return DecodeForDisplay(lines_[static_cast<size_t>(n)], CodePage::Windows1251());
+}
+
+int MessageTable::PlaceholderNumber(std::string_view text) const {
+  if (text.size() < 2 || text.front() != '@') return -1;
+  for (char c : text.substr(1))
+    if (c < '0' || c > '9') return -1;
+  bool ok = false;
+  int n = ParseDecimal(text.substr(1), ok);
+  if (!ok || n <= 0 || static_cast<size_t>(n) >= lines_.size()) return -1;
+  return n;
+}
+
+std::string MessageTable::Localize(std::string_view text) const {
+  int n = PlaceholderNumber(text);
+  return n < 0 ? std::string(text) : Message(n);
+}
+
+}  // namespace korva

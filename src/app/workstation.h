@@ -1,0 +1,38 @@
+// The program's windows, created once at start in their fixed order, the
+// main window first; each lives for the whole run and is shown when needed.
+// Windows whose work arrives with later versions are present as empty shells
+// that localise themselves like the others.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/batch_form.h"
+
+namespace korva {
+
+class TBarForm;
+class TWaitForm;
+
+class Workstation {
+ public:
+  Workstation(FormServices services, const std::string& configArgument,
+              std::string startDirectory = {});
+  ~Workstation();
+
+  TBatchForm& BatchForm() { return *batchForm_; }
+  TBarForm& BarForm() { return *barForm_; }
+  // The eleven windows in the order they were created.
+  std::vector<QWidget*> Windows() const;
+
+ private:
+  std::unique_ptr<TBatchForm> batchForm_;
+  std::unique_ptr<TBarForm> barForm_;
+  std::unique_ptr<TWaitForm> waitForm_;
+  std::vector<std::unique_ptr<QDialog>> shells_;
+  std::vector<QWidget*> order_;
+};
+
+}  // namespace korva

@@ -1,0 +1,107 @@
+#include "batch/list_output.h"
+
+#include "link/prompts.h"
+#include "link/server_link.h"
+
+namespace korva {
+namespace {
+
+constexpr int kCaption = 138;
+constexpr int kNoRecords = 300;
+constexpr int kPrintFailed = 571;
+constexpr int kSaveListTitle = 549;
+// The two empty lines every print request carries as its parameter text.
+constexpr char kEmptyParameters[] = "\x1F\x1E\x1F\x1E";
+
+void Inform(const OutputServices& services, const std::string& text) {
+  services.prompts.ShowMessage(services.message(kCaption), text, PromptIcon::kInformation);
+}
+
+}  // namespace
+
+std::string ListNameOf(const std::string& listEntry) {
+  return listEntry.substr(0, listEntry.find(' '));
+}
+
+bool RunPrintRequest(ServerLink& link, const OutputServices& services, const PrintRequest& request,
+                     std::vector<std::string>& document) {
+  document.clear();
+  const RecordGroup& group = request.group;
+  ResultList result;
+  if (!group.searchExpression.empty() && !group.selectionList.empty() &&
+      group.selectionList.front() == "0") {
+    int rc = link.SearchRecords(request.database, group.searchExpression, 0, 0, "", result);
+    if (rc == ServerLink::kValid && result.size() > 1 && DecimalOrZero(result[1].text) <= 0) {
+      Inform(services, group.searchExpression + ": " + services.message(kPrintFailed));
+      return false;
+    }
+  }
+
+  result.clear();
+  int rc =
+      link.PrintTable(request.database, request.tableReference, kEmptyParameters,
+                      request.headerText, group.searchExpression, group.sequential.firstNumber,
+                      group.sequential.secondNumber, request.secondFormat, {"0", "0", "0"}, result);
+  // A refusal in the return code is a failed print too: its answer is no
+  // document.
+  if (rc != ServerLink::kValid || result.empty() || DecimalOrZero(result[0].text) < 0 ||
+      result[0].text.rfind('-', 0) == 0) {
+    Inform(services, services.message(kPrintFailed));
+    return false;
+  }
+  for (size_t i = 1; i < result.size(); ++i) document.push_back(result[i].text);
+  std::string first = document.empty() ? std::string() : document.front();
+  while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.pop_back();
+  if (first == "ERROR_SEARCH_RESULT_EMPTY") {
+    Inform(services, services.message(kNoRecords));
+    return false;
+  }
+  if (first == "ERROR_SORT_RESULT_EMPTY") {
+    Inform(services, "Пустой результат сортировки");
+    return false;
+  }
+  return true;
+}
+
+RunOutcome SendToDestination(const OutputServices& services, int target, int titleMessage,
+                             const std::string& workdir, const std::vector<std::string>& document,
+                             std::string* writtenFile) {
+  OutputOutcome outcome = target == 1 ? OutputToWordProcessor(services, workdir, document)
+                                      : OutputToRtfFile(services, services.message(titleMessage),
+                                                        workdir, document, writtenFile);
+  switch (outcome) {
+    case OutputOutcome::kWritten:
+    case OutputOutcome::kPrinted:
+      return RunOutcome::kOutput;
+    case OutputOutcome::kCancelled:
+      return RunOutcome::kCancelled;
+    case OutputOutcome::kFailed:
+      break;
+  }
+  return RunOutcome::kStopped;
+}
+
+RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
+                         const ListRunInput& input, std::string* writtenFile) {
+  std::string name = ListNameOf(input.listEntry);
+  PrintRequest request;
+  request.database = input.database;
+  request.tableReference = "@" + name;
+  request.group = input.group;
+  request.group.searchExpression = input.sexp;
+  if (!name.empty() && name.front() == '#') {
+    // Such lists ask for their heading in a sub-field worksheet first; this
+    // version has no worksheet window, so the run ends here, openly.
+    services.prompts.ShowMessage(
+        services.message(kCaption),
+        "Список " + name + " требует рабочего листа подполей; в этой версии он не поддерживается.",
+        PromptIcon::kWarning);
+    return RunOutcome::kStopped;
+  }
+  std::vector<std::string> document;
+  if (!RunPrintRequest(link, services, request, document)) return RunOutcome::kStopped;
+  return SendToDestination(services, input.target, kSaveListTitle, input.workdir, document,
+                           writtenFile);
+}
+
+}  // namespace korva

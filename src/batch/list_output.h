@@ -1,0 +1,55 @@
+// A list run: the records of the group printed by the server with the print
+// format chosen in the list menu, and the result sent to its destination.
+// Shared with ordinary tables: the print request with its checks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "batch/output_destination.h"
+#include "batch/record_group.h"
+
+namespace korva {
+
+class ServerLink;
+
+enum class RunOutcome {
+  kStopped,    // a check, a refused request or a message ended the run; form stays open
+  kCancelled,  // a dialog was cancelled; form stays open
+  kOutput,     // an output was made; the form closes
+};
+
+struct PrintRequest {
+  std::string database;
+  std::string tableReference;  // "@" + name
+  std::string headerText;
+  std::string secondFormat;
+  RecordGroup group;  // expression, sequential numbers; its list feeds the pre-check
+};
+
+// The search pre-check, the print request and the empty-answer checks. On
+// success `document` holds the answer's lines after the return code.
+bool RunPrintRequest(ServerLink& link, const OutputServices& services, const PrintRequest& request,
+                     std::vector<std::string>& document);
+
+struct ListRunInput {
+  std::string listEntry;  // the text of PrintListComboBox
+  std::string database;
+  std::string sexp;  // decoded, whatever Mode says
+  RecordGroup group;
+  int target = 0;  // 0 RTF file, 1 word processor
+  std::string workdir;
+};
+
+// The list name: the entry's text before its first blank.
+std::string ListNameOf(const std::string& listEntry);
+
+RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
+                         const ListRunInput& input, std::string* writtenFile = nullptr);
+
+// Ends a run with an answer: the destination chosen in TargetRadioGroup.
+RunOutcome SendToDestination(const OutputServices& services, int target, int titleMessage,
+                             const std::string& workdir, const std::vector<std::string>& document,
+                             std::string* writtenFile);
+
+}  // namespace korva

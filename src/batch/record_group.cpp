@@ -1,0 +1,87 @@
+#include "batch/record_group.h"
+
+#include <charconv>
+
+namespace korva {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(pos));
+      break;
+    }
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    if (pos == text.size()) break;
+  }
+  return lines;
+}
+
+}  // namespace
+
+int DecimalOrZero(const std::string& text) {
+  std::string_view s = text;
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  int value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size() ? value : 0;
+}
+
+bool BuildRecordGroup(const GroupChoice& choice, RecordGroup& group) {
+  group = RecordGroup{};
+  if (choice.mode == 1 && !choice.sexp.empty()) {
+    if (choice.sexp.front() != '?') {
+      group.searchExpression = choice.sexp;
+    } else {
+      std::vector<std::string> lines = SplitLines(choice.sexp.substr(1));
+      if (lines.size() > 0) group.sequential.format = lines[0];
+      if (lines.size() > 1) group.sequential.firstNumber = DecimalOrZero(lines[1]);
+      if (lines.size() > 2) group.sequential.secondNumber = DecimalOrZero(lines[2]);
+      if (lines.size() > 3) group.searchExpression = lines[3];
+    }
+  }
+  switch (choice.item) {
+    case kAllRecords:
+      group.selectionList = {"0", "0", "0"};
+      break;
+    case kMarkedRecords:
+    case kMarkedRecordsMinus:
+      // The caller's expression stands for the group whatever Mode says.
+      if (!choice.sexp.empty()) break;
+      group.selectionList.push_back((choice.item == kMarkedRecordsMinus ? "-" : "") +
+                                    std::to_string(choice.marked));
+      for (int i = 0; i < choice.marked; ++i)
+        group.selectionList.push_back(static_cast<size_t>(i) < choice.markedMfns.size()
+                                          ? choice.markedMfns[static_cast<size_t>(i)]
+                                          : std::string("0"));
+      break;
+    case kNumberRange: {
+      int lower = DecimalOrZero(choice.editMin);
+      int upper = DecimalOrZero(choice.editMax);
+      if (lower < 1 || lower > upper) return false;
+      group.selectionList = {"0", choice.editMin, choice.editMax};
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+int ModeItemAfterClick(int clicked, int marked) {
+  if (marked == 0 && (clicked == kMarkedRecords || clicked == kMarkedRecordsMinus))
+    return kAllRecords;
+  return clicked;
+}
+
+bool RangeKeyAccepted(char32_t typed) {
+  return (typed >= U'0' && typed <= U'9') || typed == 8;
+}
+
+}  // namespace korva
