@@ -55,16 +55,21 @@ void WriteRecord(ServerCore& core, const Request& request, WorkerContext& worker
     return;
   }
   switch (db->Store().Write(record, version, db->MakeIndexer(worker.engine))) {
-    case RecordStore::WriteStatus::kOk:
+    case RecordStore::WriteStatus::kOk: {
+      // The record instance keeps its identity; one that came without gets a new one.
+      std::string identity = SentIdentity(request.Param(3));
+      if (identity.empty()) identity = NewGuid();
       out.push_back(std::to_string(kOk));
       out.push_back(std::to_string(record.mfn) + "#" + std::to_string(record.status));
-      out.push_back(StoredRecordLine(record));
+      out.push_back(StoredRecordLine(record, identity));
       return;
+    }
     case RecordStore::WriteStatus::kConflict:
-      // The client rebuilds its record from the stored one.
+      // The client keeps its four header entries and takes the stored
+      // version and fields, so no identity line here.
       out.push_back(std::to_string(kErrVersionConflict));
       out.push_back(std::to_string(kErrVersionConflict) + "#" + std::to_string(record.status));
-      out.push_back(StoredRecordLine(record));
+      out.push_back(StoredRecordLine(record, {}));
       return;
     case RecordStore::WriteStatus::kMissing:
       out.push_back(std::to_string(kErrNoRecord));

@@ -37,8 +37,22 @@ TDbRecord SentRecordAsDbRecord(std::string_view oneLine) {
   return record;
 }
 
-std::string StoredRecordLine(const StoredRecord& record) {
+std::string SentIdentity(std::string_view oneLine) {
+  for (const std::string& line : SplitLines(DecodeLineBreaks(oneLine))) {
+    ResultLine entry = SplitAtHash(line);
+    if (entry.value == kRecordIdentityTag) return entry.text;
+  }
+  return {};
+}
+
+std::string StoredRecordLine(const StoredRecord& record, std::string_view identity) {
   std::string text = "0#" + std::to_string(record.version) + "\r\n";
+  if (!identity.empty()) {
+    text += std::to_string(kRecordIdentityTag);
+    text += '#';
+    text += identity;
+    text += "\r\n";
+  }
   for (const Field& f : record.fields) {
     text += std::to_string(f.tag);
     text += '#';

@@ -20,8 +20,14 @@ bool ParseSentRecord(std::string_view oneLine, StoredRecord& record, int32_t& ve
 // in front (what a format over a sent record sees).
 TDbRecord SentRecordAsDbRecord(std::string_view oneLine);
 
-// The stored record for the client: "0#version" and "tag#text" per field,
-// CR LF after each, encoded into one line.
-std::string StoredRecordLine(const StoredRecord& record);
+// The identity entry's text of a sent record; empty when it has none.
+std::string SentIdentity(std::string_view oneLine);
+
+// The stored record for the client, CR LF after each line, encoded into one
+// line: "0#version", then, when `identity` is not empty, the identity entry
+// (2147483647 "#" identity), then "tag#text" per field. The client rebuilds
+// its record from entry 2 on out of these lines, so without the identity
+// line its first field would land where the identity entry belongs.
+std::string StoredRecordLine(const StoredRecord& record, std::string_view identity);
 
 }  // namespace korva::server

@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   std::vector<double> search, remote, local;
   FormatEngine engine;
   for (int i = 0; i < 7; ++i) search.push_back(SearchMs());
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     remote.push_back(ServerFormatMs());
     local.push_back(InProcessFormatMs(engine));
   }

@@ -134,13 +134,17 @@ TEST_F(ServerTest, WritesReadBackAndCountRecords) {
   ASSERT_EQ(answer.size(), 3u);
   EXPECT_EQ(answer[0], "0");
   EXPECT_EQ(answer[1], "1#0");
-  EXPECT_EQ(DecodeLineBreaks(answer[2]), "0#1\r\n200#^aFirst\r\n910#^a0^b1#x\r\n");
+  const std::string identity = record.entries[3].text;
+  EXPECT_EQ(DecodeLineBreaks(answer[2]),
+            "0#1\r\n2147483647#" + identity + "\r\n200#^aFirst\r\n910#^a0^b1#x\r\n");
 
   // The workstation's own reading of the answer gives it the stored record.
   ResultList result = ToResultList(answer);
   ApplyWriteRecordAnswer(record, result);
   EXPECT_EQ(RecordMfn(&record), 1);
   EXPECT_EQ(record.entries[2].text, "1");
+  EXPECT_EQ(record.entries[3].text, identity);  // the same record instance
+  EXPECT_EQ(RecordFieldText(record, 1), "^aFirst");
   EXPECT_EQ(client_->Send("O", {"test"}), (Lines{"1", "1"}));
 
   // Writing it again with the version it now holds succeeds.
