@@ -301,14 +301,15 @@ int ServerLink::ExecuteRequest(ResultList& result) {
     std::string message;
     if (badAnswerFlag_) {
       badAnswerFlag_ = false;
-      if (abortBudget_ == 0) {
-        message = std::string(kReceiveErrorMessage) + std::string(kWrongLengthAnswer) + ").";
-        abortBudget_ = 5;
-      } else if (abortBudget_ == -2) {
+      // A broken answer is retried four times in silence and reported on the
+      // fifth failure; a header mismatch is reported at once.
+      if (abortBudget_ == -2) {
         message = std::string(kReceiveErrorMessage) + std::string(kWrongHeaderAnswer) + ").";
         abortBudget_ = 5;
+      } else if (--abortBudget_ <= 0) {
+        message = std::string(kReceiveErrorMessage) + std::string(kWrongLengthAnswer) + ").";
+        abortBudget_ = 5;
       } else {
-        --abortBudget_;
         badAnswerFlag_ = true;
       }
     } else {

@@ -108,9 +108,9 @@ TEST_F(ExchangeTest, WrongLengthIsRetriedSilentlyThenAsked) {
   prompts.SetNextAnswer(false);  // ...and give up after the second
   EXPECT_EQ(link.DatabaseInfo("IBIS", result), 2);
 
-  // Budget 5 counts down to 0 in silence; the failure at 0 is reported.
+  // Four silent retries, the fifth failure asked about; twice.
   std::vector<Request> sent = server.Commands();
-  ASSERT_EQ(sent.size(), 12u);
+  ASSERT_EQ(sent.size(), 10u);
   EXPECT_EQ(prompts.Questions(),
             (std::vector<std::string>{ReceiveError("-1112"), ReceiveError("-1112")}));
   EXPECT_EQ(end.Calls(), 1);
