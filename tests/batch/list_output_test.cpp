@@ -1,0 +1,224 @@
+// The list run against a scripted server, and the two destinations: the
+// save-dialog loop with its deletion rules and the word processor's calls
+// with the shell as the fallback.
+#include "batch/list_output.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../link/fake_server.h"
+#include "link/program_end.h"
+#include "link/prompts.h"
+#include "link/server_link.h"
+
+namespace korva {
+namespace {
+
+using test::AnswerTo;
+using test::FakeServer;
+using test::Request;
+
+int argc = 1;
+char arg0[] = "batch_list_output_test";
+char* argv[] = {arg0, nullptr};
+QCoreApplication* app = new QCoreApplication(argc, argv);
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class RecordingWordBasic : public WordBasic {
+ public:
+  RecordingWordBasic(std::vector<std::string>& calls, std::string failAt)
+      : calls_(calls), failAt_(std::move(failAt)) {}
+  bool FileNew() override { return Call("FileNew"); }
+  bool InsertFile(const std::string& name, int confirm) override {
+    return Call("InsertFile " + name + " " + std::to_string(confirm));
+  }
+  bool FilePrint(int background, const std::string& name) override {
+    return Call("FilePrint " + std::to_string(background) + " " + name);
+  }
+  bool FileClose(int option) override { return Call("FileClose " + std::to_string(option)); }
+  bool FileExit() override { return Call("FileExit"); }
+
+ private:
+  bool Call(const std::string& call) {
+    calls_.push_back(call);
+    return call.rfind(failAt_, 0) != 0 || failAt_.empty();
+  }
+  std::vector<std::string>& calls_;
+  std::string failAt_;
+};
+
+class ListOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link.SetPrompts(&prompts);
+    link.SetProgramEnd(&end);
+    link.SetHost("127.0.0.1");
+    link.SetPort(server.PortText());
+    input.listEntry = "BRIEF - Brief list";
+    input.database = "DEMO";
+    input.group.selectionList = {"0", "0", "0"};
+    input.workdir = dir.path().toStdString() + "/";
+  }
+  OutputServices Services() {
+    return {prompts, dialog, shell,
+            [this]() -> std::unique_ptr<WordBasic> {
+              if (!wordPresent) return nullptr;
+              return std::make_unique<RecordingWordBasic>(wordCalls, wordFailAt);
+            },
+            [](int n) { return "m" + std::to_string(n); }};
+  }
+  std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+
+  std::vector<std::string> searchAnswer = {"0", "3"};
+  std::vector<std::string> printAnswer = {"0", "{\\rtf1\\ansi", "\\b Война и мир\\b0\\par", "}"};
+  FakeServer server{[this](const Request& r) {
+    return AnswerTo(r, r.Code() == "K" ? searchAnswer : printAnswer);
+  }};
+  ServerLink link;
+  ScriptedPrompts prompts;
+  RecordingProgramEnd end;
+  ScriptedSaveDialog dialog;
+  RecordingShellOpener shell;
+  bool wordPresent = true;
+  std::string wordFailAt;
+  std::vector<std::string> wordCalls;
+  QTemporaryDir dir;
+  ListRunInput input;
+};
+
+TEST_F(ListOutputTest, PrintsTheListIntoTheChosenFile) {
+  dialog.SetNextFileName(Path("list.rtf"));
+  prompts.SetNextAnswer(true);
+  std::string written;
+  ASSERT_EQ(RunListOutput(link, Services(), input, &written), RunOutcome::kOutput);
+  EXPECT_EQ(written, Path("list.rtf"));
+
+  ASSERT_EQ(server.Commands().size(), 1u);  // no expression: no pre-check
+  Request print = server.Commands()[0];
+  EXPECT_EQ(print.Code(), "7");
+  std::string body = print.content;
+  EXPECT_NE(body.find("DEMO\n@BRIEF\n\x1F\x1E\x1F\x1E\n"), std::string::npos);
+
+  std::string document = Slurp(written);
+  EXPECT_EQ(document.rfind("{\\rtf1\r\\ansi", 0), 0u) << document;
+  EXPECT_NE(document.find("\\b \\u1042?"), std::string::npos) << document;
+
+  ASSERT_EQ(dialog.Shown().size(), 1u);
+  EXPECT_EQ(dialog.Shown()[0].title, "m549");
+  EXPECT_EQ(dialog.Shown()[0].initialDirectory, input.workdir);
+  EXPECT_EQ(dialog.Shown()[0].defaultExtension, "rtf");
+  EXPECT_EQ(prompts.Questions(), std::vector<std::string>{"m569  " + written + "  m570"});
+  EXPECT_EQ(shell.opened, std::vector<std::string>{written});
+}
+
+TEST_F(ListOutputTest, ChecksThatEndTheRunBeforeAnyOutput) {
+  struct Case {
+    const char* name;
+    std::string sexp;
+    std::vector<std::string> search;
+    std::vector<std::string> print;
+    size_t commands;
+    std::string message;
+  } cases[] = {
+      {"pre-check finds nothing", "K=NONE", {"0", "0"}, printAnswer, 1, "K=NONE: m571"},
+      {"refused print", "", searchAnswer, {"-3"}, 1, "m571"},
+      {"empty search result", "", searchAnswer, {"0", "ERROR_SEARCH_RESULT_EMPTY"}, 1, "m300"},
+      {"empty sort result",
+       "",
+       searchAnswer,
+       {"0", "ERROR_SORT_RESULT_EMPTY"},
+       1,
+       "Пустой результат сортировки"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.ClearLog();
+    size_t before = server.Commands().size();
+    searchAnswer = c.search;
+    printAnswer = c.print;
+    input.sexp = c.sexp;
+    dialog.SetNextFileName(Path("never.rtf"));
+    EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kStopped);
+    EXPECT_EQ(server.Commands().size() - before, c.commands);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(std::filesystem::exists(Path("never.rtf")));
+  }
+}
+
+TEST_F(ListOutputTest, PreCheckWithHitsGoesOnToPrintWithTheExpression) {
+  input.sexp = "K=WAR";
+  dialog.SetNextFileName(Path("war.rtf"));
+  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  ASSERT_EQ(server.Commands().size(), 2u);
+  EXPECT_EQ(server.Commands()[0].Code(), "K");
+  EXPECT_NE(server.Commands()[1].content.find("\nK=WAR\n"), std::string::npos);
+  EXPECT_TRUE(shell.opened.empty());  // the question was answered No
+}
+
+TEST_F(ListOutputTest, WorksheetListsEndOpenlyWithoutARequest) {
+  input.listEntry = "#SUBJ - List with a heading";
+  EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kStopped);
+  EXPECT_TRUE(server.Commands().empty());
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_NE(prompts.Messages()[0].find("#SUBJ"), std::string::npos);
+}
+
+TEST_F(ListOutputTest, SaveDialogLoop) {
+  // An existing file is replaced.
+  std::ofstream(Path("old.rtf")) << "old";
+  dialog.SetNextFileName(Path("old.rtf"));
+  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  EXPECT_EQ(Slurp(Path("old.rtf")).rfind("{\\rtf1", 0), 0u);
+
+  // One that cannot be deleted brings message 568 and the dialog back;
+  // Cancel then ends the run with the form open.
+  std::filesystem::create_directories(Path("busy.rtf/inside"));
+  prompts.ClearLog();
+  dialog.SetNextFileName(Path("busy.rtf"));
+  dialog.SetNextCancel();
+  EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kCancelled);
+  EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"m568"});
+  EXPECT_EQ(dialog.Shown().size(), 3u);
+
+  // A file that cannot be written is a failure, not an output.
+  prompts.ClearLog();
+  dialog.SetNextFileName(Path("no/such/dir/x.rtf"));
+  EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kStopped);
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+}
+
+TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
+  input.target = 1;
+  std::string temp = input.workdir + "@@temp.rtf";
+  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  EXPECT_EQ(wordCalls,
+            (std::vector<std::string>{"FileNew", "InsertFile " + temp + " 0", "FilePrint 0 " + temp,
+                                      "FileClose 2", "FileExit"}));
+  EXPECT_TRUE(shell.opened.empty());
+  EXPECT_EQ(Slurp(temp).rfind("{\\rtf1", 0), 0u);
+  EXPECT_TRUE(dialog.Shown().empty());
+
+  wordCalls.clear();
+  wordFailAt = "FilePrint";
+  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  EXPECT_EQ(wordCalls.size(), 3u);
+  EXPECT_EQ(shell.opened, std::vector<std::string>{temp});
+
+  wordPresent = false;
+  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  EXPECT_EQ(shell.opened.size(), 2u);
+}
+
+}  // namespace
+}  // namespace korva
