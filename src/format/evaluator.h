@@ -40,6 +40,16 @@ class Evaluator {
   void RepeatGroup();
   void Break();
   // fields
+  struct Selector {
+    Tok kind;
+    char letter;  // 'V', 'G', 'D' or 'N'
+    int tag;
+    bool hasCode;
+    char code;
+  };
+  // selector -> ("V" | "G" | "D" | "N") tag ["^" code]; the current token
+  // must be a selector.
+  Selector ReadSelector();
   void FieldItem();
   void OutputAffix(const AffixItem& item);
   std::string_view SelectPart(std::string_view text, bool hasCode, char code, int64_t offset,

@@ -450,16 +450,8 @@ ValueType Evaluator::PresenceTest(Fn fn) {
     sc_.Fail(kErrNotSelector);
     return ValueType::None;
   }
-  const TDbRecord& record = sc_.Is(Tok::Global) ? engine_.GlobalRecord() : record_;
-  const int tag = static_cast<int>(sc_.intValue);
-  sc_.Next();
-  bool hasCode = false;
-  char code = 0;
-  if (sc_.Is(Tok::Subfield)) {
-    hasCode = sc_.tokLen > 1;
-    code = hasCode ? sc_.tokText[1] : 0;
-    sc_.Next();
-  }
+  const auto [kind, letter, tag, hasCode, code] = ReadSelector();
+  const TDbRecord& record = kind == Tok::Global ? engine_.GlobalRecord() : record_;
   if (!sc_.IsPunct(')')) {
     sc_.Fail(kErrParenMissing);
     return ValueType::None;

@@ -99,6 +99,17 @@ void Evaluator::OutputAffix(const AffixItem& item) {
   }
 }
 
+Evaluator::Selector Evaluator::ReadSelector() {
+  Selector selector{sc_.kind, sc_.tokText[0], static_cast<int>(sc_.intValue), false, 0};
+  sc_.Next();
+  if (sc_.Is(Tok::Subfield)) {
+    selector.hasCode = sc_.tokLen > 1;
+    selector.code = selector.hasCode ? sc_.tokText[1] : 0;
+    sc_.Next();
+  }
+  return selector;
+}
+
 // indentation -> "(" i1 ["," i2] ")"   (numbers read by skipping to digits)
 bool Evaluator::ReadIndentation(int& first) {
   int64_t i1 = sc_.ReadNumberSkipping();
@@ -209,17 +220,7 @@ void Evaluator::FieldItem() {
   }
   if (!sc_.Is(Tok::Field) && !sc_.Is(Tok::Global) && !sc_.Is(Tok::Dummy)) return;
 
-  const Tok selector = sc_.kind;
-  const char dummyLetter = sc_.tokText[0];
-  const int tag = static_cast<int>(sc_.intValue);
-  sc_.Next();
-  bool hasCode = false;
-  char code = 0;
-  if (sc_.Is(Tok::Subfield)) {
-    hasCode = sc_.tokLen > 1;
-    code = hasCode ? sc_.tokText[1] : 0;
-    sc_.Next();
-  }
+  const auto [selector, dummyLetter, tag, hasCode, code] = ReadSelector();
 
   int64_t offset = 0, length = -1;
   int indent = 0;
