@@ -1,0 +1,290 @@
+// The main window offscreen against a scripted server: start-up with each
+// refusal, the menus and their remembered positions, captions and fonts,
+// the group checks and a list printed into a file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "../link/fake_server.h"
+#include "app/bar_form.h"
+#include "app/localize.h"
+#include "app/workstation.h"
+#include "link/line_breaks.h"
+#include "link/program_end.h"
+#include "link/prompts.h"
+#include "link/resource_cache.h"
+#include "link/server_link.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+
+namespace korva {
+namespace {
+
+using test::AnswerTo;
+using test::FakeServer;
+using test::Reply;
+using test::Request;
+
+QApplication* MakeApp() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char arg0[] = "app_workstation_test";
+  static char* argv[] = {arg0, nullptr};
+  return new QApplication(argc, argv);
+}
+QApplication* app = MakeApp();
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class WorkstationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link.SetPrompts(&prompts);
+    link.SetProgramEnd(&end);
+    QFile::copy(KORVA_MESSAGE_FILE, QString::fromStdString(Start() + "KORVAMSG.TXT"));
+    files[CacheKey("0..zuriucw.TAB")] = "65 300 x 66\r\n192";
+    files[CacheKey("10.DEMO.tabw.mnu")] = "books\r\nBooks by year\r\nauthors\r\nAuthors\r\n*****";
+    files[CacheKey("10.DEMO.pftw.mnu")] =
+        "brief\r\nBrief list\r\n!kkk1\r\nHidden\r\nfull\r\nFull list\r\n*****";
+    files[CacheKey("10.CMPL.SelTabW.par")] = "BOOKS\r\nline";
+    config = "[Main]\nServerIP=127.0.0.1\nServerPort=" + server.PortText() +
+             "\nMaxMfn=12\nPRINTTABINDEX=5\nPRINTLISTINDEX=1\n"
+             "[MAIN]\nDbname=DEMO\nUserName=LIBRARIAN\nUserPassword=secret\nTabMnu=tabw.mnu\n"
+             "workdir=" +
+             dir.path().toStdString() + "/work\n";
+  }
+  std::string Start() const { return dir.path().toStdString() + "/"; }
+  std::unique_ptr<Workstation> Open(const std::string& extra = "") {
+    std::ofstream(Start() + "korvatab.ini") << config << extra;
+    auto ws = std::make_unique<Workstation>(FormServices{link, prompts, dialog, shell, nullptr}, "",
+                                            Start());
+    ws->BatchForm().StartTimer.stop();
+    return ws;
+  }
+  Reply Answer(const Request& r) {
+    if (r.Code() == "A") return AnswerTo(r, {registration});
+    if (r.Code() == "L") {
+      std::vector<std::string> texts;
+      for (const std::string& spec : r.Params()) {
+        auto it = files.find(CacheKey(spec));
+        texts.push_back(it == files.end() ? "" : EncodeLineBreaks(it->second));
+      }
+      return AnswerTo(r, texts);
+    }
+    if (r.Code() == "7") return AnswerTo(r, printAnswer);
+    return AnswerTo(r, {"0"});
+  }
+  std::vector<std::string> Codes() const {
+    std::vector<std::string> codes;
+    for (const Request& r : server.Commands()) codes.push_back(r.Code());
+    return codes;
+  }
+
+  QTemporaryDir dir;
+  std::string config;
+  std::string registration = "0";
+  std::vector<std::string> printAnswer = {"0", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}",
+                                          "\\f0 War and Peace / Tolstoy\\par", "}"};
+  std::map<std::string, std::string> files;
+  FakeServer server{[this](const Request& r) { return Answer(r); }};
+  ServerLink link;
+  ScriptedPrompts prompts;
+  RecordingProgramEnd end;
+  ScriptedSaveDialog dialog;
+  RecordingShellOpener shell;
+};
+
+TEST_F(WorkstationTest, RefusedLogInsCloseTheWindowWithTheirMessage) {
+  struct Case {
+    std::string code;
+    std::string text;
+    bool unregisters;
+  } cases[] = {
+      {"-3336", "Превышено число клиентов сервера", false},
+      {"-3338", "Нет доступа к АРМу.", false},
+      {"-3333", "Неверное имя пользователя или пароль", false},
+      {"-5", "Ошибка при регистрации.", true},
+      {"busy", "Ошибка при регистрации.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    registration = c.code;
+    prompts.ClearLog();
+    size_t before = server.Commands().size();
+    auto ws = Open();
+    TBatchForm& form = ws->BatchForm();
+    form.StartTimerTimer();
+    EXPECT_EQ(form.LogInOutcome(), LogInResult::kRefused);
+    EXPECT_TRUE(form.Closed());
+    ASSERT_EQ(prompts.Log().size(), 1u);
+    EXPECT_EQ(prompts.Log()[0].caption, "Ошибка");
+    EXPECT_EQ(prompts.Log()[0].text, c.text);
+    EXPECT_EQ(server.Commands().size() - before, c.unregisters ? 2u : 1u);
+    EXPECT_EQ(Slurp(Start() + "korvatab.ini").find("secret"), std::string::npos);
+  }
+}
+
+TEST_F(WorkstationTest, NoAnswerLeavesTheWindowOpenWithoutRegistration) {
+  server.SetScript([](const Request&) { return Reply{"garbage"}; });
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  form.StartTimerTimer();
+  EXPECT_EQ(form.LogInOutcome(), LogInResult::kNoAnswer);
+  EXPECT_TRUE(form.CancelResult());
+  EXPECT_FALSE(form.Closed());
+  EXPECT_EQ(Slurp(Start() + "korvatab.ini").find("secret"), std::string::npos);
+}
+
+TEST_F(WorkstationTest, MenusAndRememberedPositions) {
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  form.StartTimerTimer();
+  ASSERT_TRUE(form.LoggedIn());
+  ASSERT_EQ(form.PrintTabComboBox->count(), 2);
+  EXPECT_EQ(form.PrintTabComboBox->itemText(0), "BOOKS - Books by year");
+  EXPECT_EQ(form.PrintTabComboBox->currentIndex(), 0);  // PRINTTABINDEX 5 is past the end
+  ASSERT_EQ(form.PrintListComboBox->count(), 2);        // "!kkk1" is hidden
+  EXPECT_EQ(form.PrintListComboBox->itemText(1), "FULL - Full list");
+  EXPECT_EQ(form.PrintListComboBox->currentIndex(), 1);
+  EXPECT_EQ(form.Settings().upperCaseTable, std::string("AB\xC0"));
+  EXPECT_EQ(form.PrintMenus().tableParameterLines, (std::vector<std::string>{"BOOKS", "line"}));
+  EXPECT_EQ(form.Config().ReadString("MAIN", "UserPassword", "x"), "");
+
+  form.PrintTabComboBox->setCurrentIndex(1);
+  form.PrintListComboBox->setCurrentIndex(0);
+  form.close();
+  std::string written = Slurp(Start() + "korvatab.ini");
+  EXPECT_NE(written.find("PRINTTABINDEX=1"), std::string::npos);
+  EXPECT_NE(written.find("PRINTLISTINDEX=0"), std::string::npos);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"A", "L", "L", "B"}));
+}
+
+TEST_F(WorkstationTest, MissingTableMenuStopsThePageSetUp) {
+  files.erase(CacheKey("10.DEMO.tabw.mnu"));
+  auto ws = Open();
+  ws->BatchForm().StartTimerTimer();
+  EXPECT_EQ(ws->BatchForm().PrintTabComboBox->count(), 0);
+  EXPECT_EQ(ws->BatchForm().PrintListComboBox->count(), 0);
+  EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Не задан список таблиц"});
+  EXPECT_EQ(ws->BatchForm().Settings().upperCaseTable, std::string("AB\xC0"));
+}
+
+TEST_F(WorkstationTest, CaptionsLabelsAndWindows) {
+  auto ws = Open("CurMfn=0\n[MAIN]\nMode=0\n");
+  TBatchForm& form = ws->BatchForm();
+  EXPECT_EQ(form.RunBitBtn->text(), "Выполнить");
+  EXPECT_EQ(form.PrintModePageControl->tabText(1), "Списки");
+  EXPECT_EQ(form.Label1->text(), "База данных - DEMO");
+  EXPECT_EQ(form.Label2->text(), "Максимальный номер - 12");
+  EXPECT_EQ(form.EditMax->text(), "12");
+  EXPECT_EQ(form.FormCaption(), "Таблицы и списки - Все документы базы");
+  EXPECT_EQ(form.RunBitBtn->font().family(), "Arial");
+  EXPECT_EQ(ws->Windows().size(), 11u);
+  EXPECT_EQ(ws->Windows()[1], &ws->BarForm());
+  EXPECT_EQ(ws->Windows()[7]->objectName(), "TWaitForm");
+
+  auto current = Open("CurMfn=7\n");
+  current->BatchForm().show();
+  EXPECT_TRUE(current->BatchForm().Panel2->isHidden());
+  EXPECT_EQ(current->BatchForm().windowTitle(), "Вывод текущего документа");
+}
+
+TEST(LocalizeTest, PlaceholdersInRangeOnlyAndTheWingdingsRule) {
+  MessageTable table({"zero", "one", "two"});
+  QWidget window;
+  auto* label = new QLabel("@1", &window);
+  auto* kept = new QLabel("@0", &window);
+  auto* letters = new QLabel("@ab", &window);
+  auto* beyond = new QLabel("@3", &window);
+  auto* combo = new QComboBox(&window);
+  combo->addItems({"@2", "@7", "plain"});
+  auto* symbol = new QPushButton("J", &window);
+  symbol->setFont(QFont("Wingdings"));
+  auto* button = new QPushButton("@2", &window);
+  button->setToolTip("@1");
+  LocalizeCaptions(&window, table);
+  ApplyFonts(&window, "DejaVu Sans", 204);
+  EXPECT_EQ(label->text(), "one");
+  EXPECT_EQ(kept->text(), "@0");
+  EXPECT_EQ(letters->text(), "@ab");
+  EXPECT_EQ(beyond->text(), "@3");
+  EXPECT_EQ(combo->itemText(0), "two");
+  EXPECT_EQ(combo->itemText(1), "@7");
+  EXPECT_EQ(button->text(), "two");
+  EXPECT_EQ(button->toolTip(), "one");
+  EXPECT_EQ(symbol->font().family(), "Wingdings");
+  EXPECT_EQ(button->font().family(), "DejaVu Sans");
+  EXPECT_EQ(button->property("fontCharSet").toInt(), 204);
+}
+
+TEST_F(WorkstationTest, GroupControlsAndTheRangeCheck) {
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  form.StartTimerTimer();
+  form.ModeRadioGroupClick(kMarkedRecords);
+  EXPECT_EQ(form.ModeButtons->checkedId(), kAllRecords);
+
+  form.EditMin->setText("1");
+  QTest::keyClick(form.EditMin, Qt::Key_A);
+  EXPECT_EQ(form.EditMin->text(), "1");
+  QTest::keyClick(form.EditMin, Qt::Key_5);
+  EXPECT_EQ(form.EditMin->text(), "15");
+  EXPECT_EQ(form.ModeButtons->checkedId(), kNumberRange);
+
+  form.PrintModePageControl->setCurrentWidget(form.PrintListTabSheet);
+  size_t before = server.Commands().size();
+  EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kStopped);  // 15 > 12
+  EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Неверный диапазон номеров документов"});
+  EXPECT_EQ(server.Commands().size(), before);
+  EXPECT_FALSE(form.Closed());
+}
+
+TEST_F(WorkstationTest, ListPrintedIntoAFileClosesTheWindow) {
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  form.StartTimerTimer();
+  ASSERT_TRUE(form.SelectListByName("brief"));
+  std::string out = Start() + "list.rtf";
+  dialog.SetNextFileName(out);
+  EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kOutput);
+  EXPECT_TRUE(form.Closed());
+  EXPECT_EQ(Codes().back(), "B");
+  std::string rtf = Slurp(out);
+  ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+
+  QString office = QStandardPaths::findExecutable("soffice");
+  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  QProcess convert;
+  convert.setWorkingDirectory(dir.path());
+  convert.start(office,
+                {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
+                 "--convert-to", "txt:Text", "--outdir", dir.path(), QString::fromStdString(out)});
+  ASSERT_TRUE(convert.waitForFinished(120000));
+  EXPECT_NE(Slurp(Start() + "list.txt").find("War and Peace / Tolstoy"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korva
