@@ -1,5 +1,6 @@
 // Evaluating a catalogue-card format over 10,000 records, beside hand-written
-// C++ that produces the same bytes. Prints "ratio format/handwritten: X".
+// C++ that produces the same bytes. Prints "ratio format/handwritten: X", and
+// "ratio uf-format/plain-format: X" for the card with &uf calls per co-author.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "catalogue_card.h"
 #include "format/engine.h"
+#include "functions/uf_library.h"
 
 namespace {
 
@@ -33,6 +35,26 @@ struct Prepared {
 
 Prepared& Card() {
   static Prepared prepared;
+  return prepared;
+}
+
+// The card followed by a repeat group that calls the function library for
+// every co-author: the value, its URL form, its transliteration, its key.
+struct PreparedUf {
+  UfLibrary library;
+  FormatEngine engine;
+  std::string format;
+  PreparedUf() {
+    engine.SetFunctionLibrary(&library);
+    format = engine.PrepareFormat(
+        "IBIS", std::string("!") + bench::kCardFormat +
+                    ",#,(&uf('Av701^a'),' ',&uf('+3E',v701^a),' ',&uf('Tx',v701^a),' ',"
+                    "&uf('B',v701^a)/)");
+  }
+};
+
+PreparedUf& UfCard() {
+  static PreparedUf prepared;
   return prepared;
 }
 
@@ -76,6 +98,18 @@ void BM_CardHandwritten(benchmark::State& state) {
 }
 BENCHMARK(BM_CardHandwritten)->Unit(benchmark::kMillisecond);
 
+void BM_CardWithUf(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state) {
+    for (TDbRecord& record : Records()) {
+      UfCard().engine.FormatRecord(record, "IBIS", {}, UfCard().format, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_CardWithUf)->Unit(benchmark::kMillisecond);
+
 // Best of several passes, for the headline ratio.
 template <typename Fn>
 double BestSeconds(Fn fn) {
@@ -83,7 +117,8 @@ double BestSeconds(Fn fn) {
   for (int pass = 0; pass < 7; ++pass) {
     auto start = std::chrono::steady_clock::now();
     fn();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
 }
@@ -92,18 +127,32 @@ double BestSeconds(Fn fn) {
 
 int main(int argc, char** argv) {
   if (!CheckIdentical()) return 1;
+  std::string check;
+  for (TDbRecord& record : Records()) {
+    if (UfCard().engine.FormatRecord(record, "IBIS", {}, UfCard().format, check) != 0) {
+      std::fprintf(stderr, "the card with &uf fails for MFN %d\n", RecordMfn(&record));
+      return 1;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::string out;
   double format = BestSeconds([&] {
-    for (TDbRecord& record : Records()) Card().engine.FormatRecord(record, "IBIS", {}, Card().format, out);
+    for (TDbRecord& record : Records())
+      Card().engine.FormatRecord(record, "IBIS", {}, Card().format, out);
   });
   double hand = BestSeconds([&] {
     for (TDbRecord& record : Records()) bench::WriteCardByHand(record, out);
   });
+  double withUf = BestSeconds([&] {
+    for (TDbRecord& record : Records())
+      UfCard().engine.FormatRecord(record, "IBIS", {}, UfCard().format, out);
+  });
   std::printf("figure card-format-10000: %.2f ms\n", format * 1000);
+  std::printf("figure card-uf-format-10000: %.2f ms\n", withUf * 1000);
   std::printf("figure card-handwritten-10000: %.2f ms\n", hand * 1000);
   std::printf("ratio format/handwritten: %.2f\n", format / hand);
+  std::printf("ratio uf-format/plain-format: %.2f\n", withUf / format);
   benchmark::Shutdown();
   return 0;
 }
