@@ -1,0 +1,113 @@
+// korvatab --batch against a real korva-server on a copy of the fixture
+// data: log-in, the menus, the list run and the document (or, while the
+// server cannot print lists, the clear failure), and a refused log-in.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+int argc = 1;
+char arg0[] = "e2e_batch_test";
+char* argv[] = {arg0, nullptr};
+QCoreApplication* app = new QCoreApplication(argc, argv);
+
+std::string Slurp(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class BatchEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(KORVA_E2E_DATA, (dir.path() + "/data").toStdString(),
+                          std::filesystem::copy_options::recursive);
+    QFile::copy(KORVA_CLIENT_DIR "/KORVAMSG.TXT", dir.path() + "/KORVAMSG.TXT");
+    server.setProgram(KORVA_SERVER_PATH);
+    server.setArguments({"--data", dir.path() + "/data", "--port", "0"});
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.setReadChannel(QProcess::StandardError);
+    server.start();
+    ASSERT_TRUE(server.waitForStarted());
+    QRegularExpression listening(":(\\d+),");
+    QByteArray log;
+    while (port.isEmpty() && server.waitForReadyRead(10000)) {
+      log += server.readAllStandardError();
+      auto match = listening.match(QString::fromUtf8(log));
+      if (match.hasMatch()) port = match.captured(1);
+    }
+    ASSERT_FALSE(port.isEmpty()) << log.toStdString();
+  }
+  void TearDown() override {
+    server.kill();
+    server.waitForFinished();
+  }
+  void WriteConfig(const std::string& password) {
+    std::ofstream(dir.path().toStdString() + "/run.ini")
+        << "[Main]\nServerIP=127.0.0.1\nServerPort=" << port.toStdString()
+        << "\nMaxMfn=10\n[MAIN]\nDbname=DEMO\nUserName=LIBRARIAN\nUserPassword=" << password
+        << "\nTabMnu=tabw.mnu\nworkdir=" << dir.path().toStdString() << "/work\n";
+  }
+  int RunBatch(QString& err) {
+    QProcess korvatab;
+    korvatab.setWorkingDirectory(dir.path());
+    korvatab.setProgram(KORVATAB_PATH);
+    korvatab.setArguments({"--batch", "--output", "list.rtf", "--list", "brief", "run.ini"});
+    korvatab.start();
+    EXPECT_TRUE(korvatab.waitForFinished(120000));
+    err = QString::fromUtf8(korvatab.readAllStandardError());
+    return korvatab.exitStatus() == QProcess::NormalExit ? korvatab.exitCode() : -1;
+  }
+
+  QTemporaryDir dir;
+  QProcess server;
+  QString port;
+};
+
+TEST_F(BatchEndToEnd, PrintsTheListOrSaysClearlyWhyNot) {
+  WriteConfig("secret");
+  QString err;
+  int code = RunBatch(err);
+  EXPECT_EQ(Slurp(dir.path() + "/run.ini").find("secret"), std::string::npos);
+  EXPECT_NE(Slurp(dir.path() + "/run.ini").find("PRINTLISTINDEX="), std::string::npos);
+  QString document = dir.path() + "/list.rtf";
+  if (code != 0) {
+    // A server that cannot print lists refuses command "7": the run says so
+    // and writes nothing.
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(err.contains("Документы не найдены")) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(document));
+    return;
+  }
+  std::string rtf = Slurp(document);
+  ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+  QString office = QStandardPaths::findExecutable("soffice");
+  if (office.isEmpty()) return;
+  QProcess convert;
+  convert.start(office, {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
+                         "--convert-to", "txt:Text", "--outdir", dir.path(), document});
+  ASSERT_TRUE(convert.waitForFinished(120000));
+  EXPECT_FALSE(Slurp(dir.path() + "/list.txt").empty());
+}
+
+TEST_F(BatchEndToEnd, WrongPasswordEndsWithTheRefusal) {
+  WriteConfig("wrong");
+  QString err;
+  EXPECT_EQ(RunBatch(err), 1);
+  EXPECT_TRUE(err.contains("Неверное имя пользователя или пароль")) << err.toStdString();
+  EXPECT_EQ(Slurp(dir.path() + "/run.ini").find("wrong"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
+}
+
+}  // namespace
