@@ -83,6 +83,7 @@ void TBatchForm::BuildComponents() {
 
   Panel2 = Named(new QFrame(this), "Panel2");
   Panel2->setMinimumHeight(0);
+  Panel2->installEventFilter(this);
   ModeRadioGroup =
       RadioGroup(Panel2, "ModeRadioGroup", "@319", {"@322", "@242", "@321", "@320"}, ModeButtons);
   auto* range = new QWidget(ModeRadioGroup);
@@ -140,6 +141,7 @@ void TBatchForm::BuildComponents() {
     paramLayout->addWidget(w);
   printLayout->addWidget(params);
   PrintModePageControl->setMinimumHeight(90);
+  for (QWidget* sheet : {PrintTabTabSheet, PrintListTabSheet}) sheet->installEventFilter(this);
 
   auto* statLayout = new QHBoxLayout(StatTabSheet);
   StatListBox = Named(new QListWidget(StatTabSheet), "StatListBox");
@@ -156,7 +158,8 @@ void TBatchForm::BuildComponents() {
   layout->addWidget(PrintRichEdit);
 
   Panel1 = Named(new QFrame(this), "Panel1");
-  Panel1->setFixedHeight(70);
+  Panel1->setFixedHeight(84);
+  Panel1->installEventFilter(this);
   RunBitBtn = Named(new QPushButton("@47", Panel1), "RunBitBtn");
   CancelBitBtn = Named(new QPushButton("@92", Panel1), "CancelBitBtn");
   TargetRadioGroup =
@@ -165,7 +168,7 @@ void TBatchForm::BuildComponents() {
   ProgressBar1->setRange(0, 100);
   ProgressBar1->hide();
   for (QPushButton* b : {RunBitBtn, CancelBitBtn}) b->setGeometry(0, 20, 100, 30);
-  TargetRadioGroup->setGeometry(0, 0, 200, 66);
+  TargetRadioGroup->setGeometry(0, 0, 200, 80);
   layout->addWidget(Panel1);
   connect(RunBitBtn, &QPushButton::clicked, this, [this] { RunBitBtnClick(); });
   connect(CancelBitBtn, &QPushButton::clicked, this, &TBatchForm::CancelBitBtnClick);
@@ -347,6 +350,12 @@ void TBatchForm::ModeRadioGroupClick(int item) {
 }
 
 bool TBatchForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == PrintTabTabSheet) PrintTabTabSheetResize();
+    if (watched == PrintListTabSheet) PrintListTabSheetResize();
+    if (watched == Panel1) Panel1Resize();
+    if (watched == Panel2) Panel2Resize();
+  }
   if ((watched == EditMin || watched == EditMax) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     // EditMinKeyDown: any key in either box chooses the number range.
