@@ -36,8 +36,6 @@ void DataCopy::Write(const std::string& relative, std::string_view text) const {
   f.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-namespace {
-
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
   static int argc = 1;
@@ -45,8 +43,6 @@ void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   static QCoreApplication app(argc, argv);
 }
-
-}  // namespace
 
 ServerThread::ServerThread(const std::string& dataDir, ListenerOptions options, size_t maxClients) {
   EnsureApplication();

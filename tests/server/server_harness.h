@@ -16,6 +16,9 @@
 
 namespace korva::server::test {
 
+// Creates the process's application object once (sockets and threads need it).
+void EnsureApplication();
+
 // Copies tests/server/data into a fresh temporary directory.
 class DataCopy {
  public:
