@@ -24,6 +24,7 @@
 #include "file_host.h"
 #include "format/engine.h"
 #include "format/record.h"
+#include "functions/uf_library.h"
 #include "link/link_format_host.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
     evaluationHost = linkHost.get();
   }
   korva::FormatEngine engine(evaluationHost);
+  korva::UfLibrary functions;
+  engine.SetFunctionLibrary(&functions);
   std::vector<std::string> lines;
   int code = engine.FormatToLines(record, db, format, lines);
   if (link) {
