@@ -10,7 +10,7 @@ namespace korva {
 Evaluator::Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName,
                      std::string_view text, std::string& out, TokenCache* cache)
     : engine_(engine),
-      record_(record),
+      record_(&record),
       dbName_(dbName),
       upper_(engine.UpperTable()),
       out_(out),
@@ -333,7 +333,7 @@ void Evaluator::Mfn(int64_t n) {
   int64_t width = (n == 0 || n > 10) ? 10 : n;
   width = std::min(width, width_);
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(width), RecordMfn(&record_));
+  std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(width), RecordMfn(record_));
   WriteBytes(std::string_view(digits).substr(0, static_cast<size_t>(width)));
   column_ += width;
 }

@@ -101,7 +101,7 @@ class Evaluator {
   void Leave() { --depth_; }
 
   FormatEngine& engine_;
-  TDbRecord& record_;
+  TDbRecord* record_;  // the current record (REF switches it for its format)
   std::string_view dbName_;
   Scanner sc_;
   const char* formatText_;  // the scanned text (the scanner's moves on an error)

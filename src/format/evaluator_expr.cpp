@@ -249,7 +249,7 @@ ValueType Evaluator::Factor() {
       return ValueType::Text;
     }
     case Tok::Mfn:
-      Push(RecordMfn(&record_));
+      Push(RecordMfn(record_));
       sc_.Next();
       return ValueType::Number;
     case Tok::Function:
@@ -299,6 +299,7 @@ ValueType Evaluator::FunctionCall(bool asStatement) {
   if (!sc_.IsPunct('(')) return type;
   if (!Enter()) return ValueType::None;
   sc_.Next();
+  const size_t stackDepth = stack_.size();
   switch (fn) {
     case Fn::Rsum: case Fn::Rmin: case Fn::Rmax: case Fn::Ravr: case Fn::Val: case Fn::L:
       type = NumberFunction(fn);
@@ -317,6 +318,8 @@ ValueType Evaluator::FunctionCall(bool asStatement) {
       break;
     }
   }
+  // A statement keeps the text it wrote, not the value.
+  if (asStatement && stack_.size() > stackDepth) stack_.resize(stackDepth);
   Leave();
   return type;
 }
@@ -347,11 +350,16 @@ ValueType Evaluator::NumberFunction(Fn fn) {
   std::string& text = engine_.ArgumentBuffer(depth_);
   if (!FormatArgument(text)) return ValueType::None;
   if (fn == Fn::L) {
+    // A dictionary look-up: only a host that holds the dictionary answers.
+    std::optional<int> found;
     if (!text.empty()) {
-      sc_.Fail(kErrServerNeeded);
-      return ValueType::None;
+      if (FormatHost* host = engine_.Host()) found = host->LookupTerm(dbName_, text);
+      if (!found) {
+        sc_.Fail(kErrServerNeeded);
+        return ValueType::None;
+      }
     }
-    Push(0);
+    Push(found.value_or(0));
     return ValueType::Number;
   }
   double sum = 0, min = 0, max = 0;
@@ -451,7 +459,7 @@ ValueType Evaluator::PresenceTest(Fn fn) {
     return ValueType::None;
   }
   const auto [kind, letter, tag, hasCode, code] = ReadSelector();
-  const TDbRecord& record = kind == Tok::Global ? engine_.GlobalRecord() : record_;
+  const TDbRecord& record = kind == Tok::Global ? engine_.GlobalRecord() : *record_;
   if (!sc_.IsPunct(')')) {
     sc_.Fail(kErrParenMissing);
     return ValueType::None;
@@ -485,7 +493,9 @@ bool Evaluator::HasSubfield(std::string_view text, char code) const {
   return false;
 }
 
-// REF(mfn, format): another record is only the server's to read.
+// REF(mfn, format): the format over another record. Only a host that holds
+// the database (the server) can read it; elsewhere the whole format goes to
+// the server. REF(0, ...) skips its format and gives nothing.
 ValueType Evaluator::Reference() {
   ValueType type = Expression();
   if (sc_.error != 0) return ValueType::None;
@@ -495,11 +505,26 @@ ValueType Evaluator::Reference() {
   }
   double mfn = 0;
   Pop(mfn);
-  if (mfn > 0) {
-    sc_.Fail(kErrServerNeeded);
-    return ValueType::None;
-  }
   sc_.Next();
+  if (mfn > 0) {
+    FormatHost* host = engine_.Host();
+    TDbRecord other;
+    if (!host || mfn > 2147483647.0 ||
+        !host->ReadRecord(dbName_, static_cast<int>(mfn), other)) {
+      sc_.Fail(kErrServerNeeded);
+      return ValueType::None;
+    }
+    TDbRecord* current = record_;
+    record_ = &other;
+    std::string& text = engine_.ArgumentBuffer(depth_);
+    bool ok = FormatArgument(text);
+    record_ = current;
+    if (!ok) return ValueType::None;
+    size_t start = pos_;
+    WriteFunctionResult(text, 0);
+    PushText(start, pos_ - start);
+    return ValueType::Text;
+  }
   int nested = 0;
   while (!sc_.Is(Tok::End)) {
     if (sc_.IsPunct('(')) ++nested;
@@ -525,7 +550,7 @@ ValueType Evaluator::TextFunction(Fn fn, bool asStatement, std::string_view name
     result->clear();
     // The function sees exactly the output written so far.
     out_.resize(pos_);
-    korva::FunctionCall call{engine_, record_, dbName_, name, argument, static_cast<int>(std::min<int64_t>(width_, 2147483647)),
+    korva::FunctionCall call{engine_, *record_, dbName_, name, argument, static_cast<int>(std::min<int64_t>(width_, 2147483647)),
                              inGroup_ ? iteration_ : 0, out_, *result};
     int code = engine_.Library() ? engine_.Library()->Call(call) : engine_.CallBuiltinFunction(call);
     pos_ = out_.size();

@@ -263,7 +263,7 @@ void Evaluator::FieldItem() {
   }
   if (sc_.error != 0) return;
 
-  const TDbRecord& record = selector == Tok::Global ? engine_.GlobalRecord() : record_;
+  const TDbRecord& record = selector == Tok::Global ? engine_.GlobalRecord() : *record_;
   const bool anySuffix = sufRepeatable || sufConditional;
   // Only suffixes need to know whether a later occurrence follows.
   auto outputPrefix = [&](int ordinal) {

@@ -35,6 +35,15 @@ class FormatHost {
     return kNoServer;
   }
 
+  // Server mode: the host holds the database itself. ReadRecord fills
+  // `record` with record mfn of db (REF); LookupTerm gives the first record
+  // number posted under a dictionary term, 0 when there is none (L). The
+  // defaults cannot: the format then goes to the server (code 999).
+  virtual bool ReadRecord(std::string_view db, int mfn, TDbRecord& record) { return false; }
+  virtual std::optional<int> LookupTerm(std::string_view db, std::string_view term) {
+    return std::nullopt;
+  }
+
   // The work directory with a trailing separator; empty when there is none
   // (then nothing is written there).
   virtual std::string WorkDirectory() { return {}; }

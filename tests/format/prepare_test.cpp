@@ -89,3 +89,43 @@ TEST(ServerFallback, WithoutAServerTheCodeStays999) {
 
 }  // namespace
 }  // namespace korva
+
+namespace korva {
+namespace {
+
+// A host that holds the database, as the server's does.
+class DatabaseHost : public FormatHost {
+ public:
+  bool ReadRecord(std::string_view, int mfn, TDbRecord& record) override {
+    if (mfn != 7) return false;
+    record = test::MakeRecord({"200#^aLinked title", "700#^aAuthor"}, 7);
+    return true;
+  }
+  std::optional<int> LookupTerm(std::string_view, std::string_view term) override {
+    return term == "K=LIBRARY" ? 12 : 0;
+  }
+};
+
+TEST(ServerMode, ReferenceAndLookupUseTheHostsDatabase) {
+  DatabaseHost host;
+  FormatEngine engine(&host);
+  TDbRecord record = test::MakeRecord({"200#^aOwn", "451#7"}, 3);
+  struct Case {
+    const char* format;
+    const char* expected;
+    int code;
+  } cases[] = {
+      {"v200^a' -> 'ref(val(v451),v200^a,' / 'mfn(1)) ' back: 'v200^a' 'mfn(1)", "Own -> Linked title / 7 back: Own 3", 0},
+      {"if ref(7,v700^a)='Author' then 'same' fi", "same", 0},
+      {"f(l('K=LIBRARY'),1,0)' 'f(l('K=NONE'),1,0)", "12 0", 0},
+      {"ref(8,v200)", "", 999},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(engine.FormatRecord(record, "IBIS", {}, c.format, out), c.code) << c.format;
+    if (c.code == 0) EXPECT_EQ(out, c.expected) << c.format;
+  }
+}
+
+}  // namespace
+}  // namespace korva
