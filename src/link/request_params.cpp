@@ -118,7 +118,9 @@ void ApplyWriteRecordAnswer(TDbRecord& record, ResultList& result) {
   }
   for (const std::string& line : decoded) {
     ResultLine entry = SplitAtHash(line);
-    if (entry.value == 0 && record.entries.size() == 3)
+    // The version line fills entry 2 once the record has it (the kept
+    // header of a version conflict has); before that it becomes entry 2.
+    if (entry.value == 0 && record.entries.size() >= 3)
       record.entries[2].text = entry.text;
     else
       record.entries.push_back(std::move(entry));

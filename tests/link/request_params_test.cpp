@@ -101,12 +101,13 @@ TEST(WriteRecordAnswer, RecordSentBack) {
 
 TEST(WriteRecordAnswer, VersionConflictKeepsHeader) {
   TDbRecord record = SentRecord();
-  std::string back = EncodeLineBreaks("200#Their title\r\n");
+  std::string back = EncodeLineBreaks("0#9\r\n200#Their title\r\n");
   ResultList result = ToResultList({"0", "-608#conflict", back});
   ApplyWriteRecordAnswer(record, result);
   ASSERT_EQ(record.entries.size(), 5u);
   EXPECT_EQ(record.entries[0].text, "-608");
   EXPECT_EQ(record.entries[1].text, "conflict");
+  EXPECT_EQ(record.entries[2].text, "9");  // the stored version, not a field
   EXPECT_EQ(record.entries[3].text, "{G}");
   EXPECT_EQ(record.entries[4].text, "Their title");
   EXPECT_EQ(ResultTexts(result), std::vector<std::string>{"-608"});
