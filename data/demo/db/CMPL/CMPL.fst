@@ -1,0 +1,1 @@
+; The table descriptions hold no records.
