@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <cstdio>
 
+#include "server/http_gateway.h"
+
 namespace korva::server {
 
 namespace {
@@ -33,6 +35,12 @@ void Listener::Serve(qintptr socketDescriptor) {
   QTcpSocket socket;
   if (!socket.setSocketDescriptor(socketDescriptor)) return;
   if (!tlsWorker) tlsWorker = std::make_unique<WorkerContext>(core_.Data());
+  if (options_.http) {
+    ServeHttp(socket);
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(1000);
+    return;
+  }
 
   RequestReader reader(options_.maxRequestBytes);
   QElapsedTimer clock;
@@ -66,6 +74,42 @@ void Listener::Serve(qintptr socketDescriptor) {
   }
   socket.disconnectFromHost();
   if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(1000);
+}
+
+void Listener::ServeHttp(QTcpSocket& socket) {
+  HttpRequestReader reader(options_.maxRequestBytes);
+  QElapsedTimer clock;
+  clock.start();
+  while (reader.CurrentState() == HttpRequestReader::State::kNeedMore) {
+    if (socket.bytesAvailable() == 0) {
+      int left = options_.requestDeadlineMs - static_cast<int>(clock.elapsed());
+      if (left <= 0 || !socket.waitForReadyRead(std::min(left, options_.idleTimeoutMs))) {
+        if (socket.state() != QAbstractSocket::ConnectedState) reader.Finish();
+        break;
+      }
+    }
+    QByteArray bytes = socket.read(1 << 20);
+    reader.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+  std::string answer;
+  switch (reader.CurrentState()) {
+    case HttpRequestReader::State::kComplete: {
+      std::optional<std::string> tcpAnswer = core_.Handle(reader.Content(), *tlsWorker);
+      if (!tcpAnswer) return;
+      answer = HttpGatewayAnswer(*tcpAnswer);
+      break;
+    }
+    case HttpRequestReader::State::kNeedMore:
+      std::fprintf(stderr, "korva-server: silent HTTP client dropped\n");
+      return;
+    default:
+      std::fprintf(stderr, "korva-server: HTTP request refused: %s\n", reader.Refusal().c_str());
+      answer = HttpRefusal(reader.Refusal());
+      break;
+  }
+  socket.write(answer.data(), static_cast<qint64>(answer.size()));
+  while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(options_.idleTimeoutMs)) {
+  }
 }
 
 }  // namespace korva::server

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
@@ -21,6 +22,8 @@ struct ListenerOptions {
   // A request must be complete within this time, however it trickles in.
   int requestDeadlineMs = 300000;
   size_t maxRequestBytes = kDefaultMaxRequestBytes;
+  // Requests come as HTTP POSTs to the gateway (http_gateway.h).
+  bool http = false;
 };
 
 class Listener : public QTcpServer {
@@ -36,6 +39,7 @@ class Listener : public QTcpServer {
 
  private:
   void Serve(qintptr socketDescriptor);
+  void ServeHttp(QTcpSocket& socket);
 
   ServerCore& core_;
   ListenerOptions options_;

@@ -1,12 +1,18 @@
 // korva-server --data DIR [--port 6666] [--listen 127.0.0.1] [--threads N]
 //              [--http-port N] [--idle-timeout SECONDS] [--max-request-mb N]
+// korva-server import --data DIR --db NAME FILE
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "server/listener.h"
+#if __has_include("server/import.h")
+#include "server/import.h"
+#define KORVA_SERVER_IMPORT 1
+#endif
 #include "server/server_core.h"
 
 namespace {
@@ -21,6 +27,9 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef KORVA_SERVER_IMPORT
+  if (argc > 1 && std::string(argv[1]) == "import") return RunImportCommand(argc, argv);
+#endif
   QCoreApplication app(argc, argv);
   korva::server::ServerOptions options;
   korva::server::ListenerOptions listenerOptions;
@@ -63,9 +72,6 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (httpPort != 0) {
-    std::fprintf(stderr, "korva-server: the HTTP gateway is not available in this version\n");
-  }
 
   korva::server::ServerCore core(options);
   korva::server::Listener listener(core, listenerOptions);
@@ -76,5 +82,18 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "korva-server: listening on %s:%d, data %s\n", qPrintable(address),
                static_cast<int>(listener.serverPort()), options.dataDir.string().c_str());
+  std::unique_ptr<korva::server::Listener> gateway;
+  if (httpPort != 0) {
+    korva::server::ListenerOptions httpOptions = listenerOptions;
+    httpOptions.http = true;
+    gateway = std::make_unique<korva::server::Listener>(core, httpOptions);
+    if (!gateway->listen(QHostAddress(address), static_cast<quint16>(httpPort))) {
+      std::fprintf(stderr, "korva-server: cannot listen on %s:%d: %s\n", qPrintable(address),
+                   httpPort, qPrintable(gateway->errorString()));
+      return 1;
+    }
+    std::fprintf(stderr, "korva-server: HTTP gateway on %s:%d\n", qPrintable(address),
+                 static_cast<int>(gateway->serverPort()));
+  }
   return app.exec();
 }

@@ -7,9 +7,11 @@ namespace korva::server {
 inline constexpr int kOk = 0;
 inline constexpr int kErrUnknownCommand = -1;
 inline constexpr int kErrBadParameters = -2;
-// A command this server does not carry out yet (printed tables, statistics).
+// A command this server does not carry out.
 inline constexpr int kErrNotAvailable = -3;
 inline constexpr int kErrStoreFailed = -5;
+// "7" names an output form that is neither a form nor a print format.
+inline constexpr int kErrNoOutputForm = -6;
 inline constexpr int kErrNoDatabase = -140;
 inline constexpr int kErrNoRecord = -600;
 // The record was changed since the client read it; the answer carries the

@@ -36,13 +36,8 @@ ServerCore::ServerCore(ServerOptions options)
   RegisterFileCommands(*this);
   RegisterRecordCommands(*this);
   RegisterTermCommands(*this);
-  // Printed tables and statistics come later; until then they say so.
-  auto notAvailable = [](ServerCore&, const Request&, WorkerContext&,
-                         std::vector<std::string>& out) {
-    out.push_back(std::to_string(kErrNotAvailable));
-  };
-  SetHandler('7', notAvailable);
-  SetHandler('2', notAvailable);
+  RegisterPrintCommands(*this);
+  RegisterStatisticsCommands(*this);
 }
 
 void ServerCore::LoadUsers() {

@@ -104,5 +104,7 @@ void RegisterSessionCommands(ServerCore& core);  // A, B, N
 void RegisterFileCommands(ServerCore& core);     // L
 void RegisterRecordCommands(ServerCore& core);   // O, D, G
 void RegisterTermCommands(ServerCore& core);     // H, P, I, K
+void RegisterPrintCommands(ServerCore& core);    // 7
+void RegisterStatisticsCommands(ServerCore& core);  // 2
 
 }  // namespace korva::server

@@ -200,9 +200,10 @@ TEST_F(ServerTest, ConcurrentClientsWritingLoseNoRecord) {
             (Lines{"0", std::to_string(kEach)}));
 }
 
-TEST_F(ServerTest, NotYetCarriedOutCommandsSaySo) {
-  EXPECT_EQ(client_->Send("7", {"TEST", "@T", "", "", "", "0", "0", "", "0 0 0"}), Lines{"-3"});
-  EXPECT_EQ(client_->Send("2", {"TEST", "", "", "0", "0", "", "0 0 0"}), Lines{"-3"});
+TEST_F(ServerTest, UnknownCommandsAndIncompletePrintRequestsAreRefused) {
+  // No output form or print format called T; no statistics definition.
+  EXPECT_EQ(client_->Send("7", {"TEST", "@T", "", "", "", "0", "0", "", "0 0 0"}), Lines{"-6"});
+  EXPECT_EQ(client_->Send("2", {"TEST", "", "", "0", "0", "", "0 0 0"}), Lines{"-2"});
   EXPECT_EQ(client_->Send("Q", {}), Lines{"-1"});
 }
 

@@ -1,0 +1,251 @@
+// 7 (printed tables and lists): an output form applied to a group of
+// records, answered as an RTF document.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "link/line_breaks.h"
+#include "server/output_form.h"
+#include "server/print_words.h"
+#include "server/record_group.h"
+#include "server/return_codes.h"
+#include "server/rtf_document.h"
+#include "server/server_core.h"
+#include "server/term_index.h"
+
+namespace korva::server {
+
+namespace {
+
+struct Row {
+  std::string group;      // as printed
+  std::string groupKey;   // as compared
+  std::string sortKey;
+  int32_t mfn = 0;
+  std::vector<std::string> cells;
+};
+
+std::string TrimBreaks(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && (text[start] == '\r' || text[start] == '\n')) ++start;
+  return text.substr(start);
+}
+
+std::optional<OutputForm> LoadForm(const DataDirectory& data, std::string_view db,
+                                   std::string_view reference) {
+  std::string name(reference);
+  if (!name.empty() && name[0] == '@') name.erase(0, 1);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty() || !IsPlainName(name)) return std::nullopt;
+  std::optional<std::filesystem::path> file = data.FindFile(10, db, name + ".ofm");
+  if (!file) file = data.FindFile(0, {}, name + ".ofm");
+  if (file) {
+    std::optional<std::string> text = ReadWholeFile(*file);
+    if (!text) return std::nullopt;
+    return ParseOutputForm(*text);
+  }
+  if (data.FindFile(10, db, name + ".pft") || data.FindFile(0, {}, name + ".pft"))
+    return ListFormForFormat(name);
+  return std::nullopt;
+}
+
+struct Totals {
+  size_t records = 0;
+  std::vector<double> values;  // one per column
+};
+
+std::string NumberText(double value) {
+  char buffer[64];
+  if (std::fabs(value - std::round(value)) < 1e-9)
+    std::snprintf(buffer, sizeof buffer, "%.0f", value);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  return buffer;
+}
+
+double CellNumber(const std::string& cell) {
+  char* end = nullptr;
+  double v = std::strtod(cell.c_str(), &end);
+  return end == cell.c_str() ? 0.0 : v;
+}
+
+void AddToTotals(Totals& totals, const OutputForm& form, const Row& row) {
+  ++totals.records;
+  totals.values.resize(form.columns.size(), 0.0);
+  for (size_t i = 0; i < form.columns.size(); ++i) {
+    const std::string& cell = row.cells[i];
+    if (form.columns[i].total == OutputColumn::Total::kCount && !cell.empty()) totals.values[i] += 1;
+    if (form.columns[i].total == OutputColumn::Total::kSum) totals.values[i] += CellNumber(cell);
+  }
+}
+
+// The cells of a total row: the caption and record count first, then the
+// column totals.
+std::vector<std::string> TotalCells(const OutputForm& form, const Totals& totals,
+                                    const std::string& caption) {
+  std::vector<std::string> cells;
+  std::string head = caption + ": " + std::to_string(totals.records);
+  if (form.numbered) cells.push_back({});
+  for (size_t i = 0; i < form.columns.size(); ++i) {
+    std::string value;
+    if (form.columns[i].total != OutputColumn::Total::kNone && i < totals.values.size())
+      value = NumberText(totals.values[i]);
+    cells.push_back(value);
+  }
+  if (cells[0].empty())
+    cells[0] = head;
+  else
+    cells[0] = head + "; " + cells[0];
+  return cells;
+}
+
+std::string ListTotalLine(const OutputForm& form, const Totals& totals,
+                          const std::string& caption) {
+  (void)form;
+  return caption + ": " + std::to_string(totals.records);
+}
+
+void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
+                std::vector<std::string>& out) {
+  Database* db = core.Databases().Open(request.Param(0), worker.engine);
+  if (!db) {
+    out.push_back(std::to_string(kErrNoDatabase));
+    return;
+  }
+  std::optional<OutputForm> form = LoadForm(core.Data(), db->Name(), request.Param(1));
+  if (!form) {
+    out.push_back(std::to_string(kErrNoOutputForm));
+    return;
+  }
+  // The parameter text (request parameter 2) carries nothing this server uses.
+  std::string heading = TrimBreaks(DecodeLineBreaks(request.Param(3)));
+  if (heading.empty()) heading = form->title;
+  GroupSpec spec = GroupSpecFromRequest(request, 4);
+
+  auto prepare = [&](const std::string& format) {
+    return format.empty() ? std::string()
+                          : worker.engine.PrepareFormat(db->Name(), FormatForEngine(format));
+  };
+  const std::string sortFormat = prepare(form->sortFormat);
+  const std::string groupFormat = prepare(form->groupFormat);
+  std::vector<std::string> cellFormats;
+  if (form->list) {
+    cellFormats.push_back(prepare(form->entryFormat));
+  } else {
+    for (const OutputColumn& column : form->columns) cellFormats.push_back(prepare(column.format));
+  }
+
+  size_t found = 0;
+  std::vector<Row> rows;
+  std::string output;
+  int code = ForEachGroupRecord(*db, worker, spec, [&](TDbRecord& record, int32_t mfn) {
+    ++found;
+    Row row;
+    row.mfn = mfn;
+    if (!sortFormat.empty()) {
+      int c = FormatFirstLine(worker, *db, record, sortFormat, row.sortKey);
+      if (c != 0) return c;
+      // Without a key the record has no place in a sorted output.
+      if (row.sortKey.empty()) return 0;
+      row.sortKey = KeyForComparing(row.sortKey);
+    }
+    if (!groupFormat.empty()) {
+      int c = FormatFirstLine(worker, *db, record, groupFormat, row.group);
+      if (c != 0) return c;
+      row.groupKey = KeyForComparing(row.group);
+    }
+    for (const std::string& format : cellFormats) {
+      int c = worker.engine.FormatRecord(record, db->Name(), {}, format, output);
+      if (c != 0) return c;
+      row.cells.push_back(TrimBreaks(output));
+    }
+    rows.push_back(std::move(row));
+    return 0;
+  });
+  if (code != 0) {
+    out.assign(1, std::to_string(code));
+    return;
+  }
+  if (found == 0) {
+    out.assign(1, std::string(kSearchResultEmpty));
+    return;
+  }
+  if (rows.empty()) {
+    out.assign(1, std::string(kSortResultEmpty));
+    return;
+  }
+  if (!sortFormat.empty() || !groupFormat.empty()) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+      int c = CompareKeys(a.groupKey, b.groupKey);
+      if (c != 0) return c < 0;
+      c = CompareKeys(a.sortKey, b.sortKey);
+      if (c != 0) return c < 0;
+      return a.mfn < b.mfn;
+    });
+  }
+
+  RtfDocument doc(form->fontSize, form->landscape);
+  if (!heading.empty()) doc.Heading(heading);
+  std::vector<int> widths;
+  std::vector<std::string> captions;
+  if (!form->list) {
+    if (form->numbered) {
+      widths.push_back(5);
+      captions.push_back("№");
+    }
+    for (const OutputColumn& column : form->columns) {
+      widths.push_back(column.width);
+      captions.push_back(column.caption);
+    }
+    doc.TableRow(captions, widths, true);
+  }
+  const bool grouped = !groupFormat.empty();
+  Totals all, group;
+  size_t number = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    bool newGroup = grouped && (i == 0 || rows[i - 1].groupKey != row.groupKey);
+    if (newGroup) {
+      group = Totals{};
+      if (form->list)
+        doc.Paragraph(row.group, true);
+      else
+        doc.TableRow({row.group}, {1}, true);
+    }
+    ++number;
+    if (form->list) {
+      std::string entry = row.cells[0];
+      if (form->numbered && !(entry.size() > 1 && entry[0] == '{' && entry[1] == '\\'))
+        entry = std::to_string(number) + ". " + entry;
+      doc.Paragraph(entry);
+    } else {
+      std::vector<std::string> cells;
+      if (form->numbered) cells.push_back(std::to_string(number));
+      cells.insert(cells.end(), row.cells.begin(), row.cells.end());
+      doc.TableRow(cells, widths);
+    }
+    AddToTotals(all, *form, row);
+    AddToTotals(group, *form, row);
+    bool groupEnds = grouped && (i + 1 == rows.size() || rows[i + 1].groupKey != row.groupKey);
+    if (groupEnds) {
+      std::string caption = form->totalCaption + " (" + row.group + ")";
+      if (form->list)
+        doc.Paragraph(ListTotalLine(*form, group, caption), true);
+      else
+        doc.TableRow(TotalCells(*form, group, caption), widths, true);
+    }
+  }
+  if (form->list)
+    doc.Paragraph(ListTotalLine(*form, all, form->totalCaption), true);
+  else
+    doc.TableRow(TotalCells(*form, all, form->totalCaption), widths, true);
+  out = doc.Finish();
+}
+
+}  // namespace
+
+void RegisterPrintCommands(ServerCore& core) { core.SetHandler('7', PrintTable); }
+
+}  // namespace korva::server

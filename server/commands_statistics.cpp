@@ -1,0 +1,258 @@
+// 2 (statistics): the values of data elements counted over a group of
+// records, answered as an RTF document with one table per definition.
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "format/record.h"
+#include "link/line_breaks.h"
+#include "platform/text.h"
+#include "server/output_form.h"
+#include "server/print_words.h"
+#include "server/record_group.h"
+#include "server/return_codes.h"
+#include "server/rtf_document.h"
+#include "server/server_core.h"
+#include "server/term_index.h"
+
+namespace korva::server {
+
+namespace {
+
+struct Definition {
+  std::string element;
+  int cut = 10;
+  int limit = 1000;
+  int order = 0;
+  std::string prepared;
+};
+
+struct Tally {
+  std::unordered_map<std::string, size_t> index;  // value -> position in values
+  std::vector<std::pair<std::string, size_t>> values;  // in order of first appearance
+  size_t counted = 0;
+};
+
+bool ParseInt(std::string_view text, int& value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty() || text.size() > 9) return false;
+  int v = 0;
+  size_t i = 0;
+  bool negative = text[0] == '-';
+  if (negative) ++i;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// "element,first,second,sort", read from the right: the element may be a
+// format with commas of its own.
+std::optional<Definition> ParseDefinition(std::string_view line) {
+  Definition d;
+  std::string_view rest = line;
+  int numbers[3] = {10, 1000, 0};
+  int defaults[3] = {10, 1000, 0};
+  // Up to three trailing numbers; a missing or non-numeric one keeps its default.
+  std::vector<std::string_view> parts;
+  for (int k = 0; k < 3; ++k) {
+    size_t comma = rest.rfind(',');
+    if (comma == std::string_view::npos) break;
+    parts.insert(parts.begin(), rest.substr(comma + 1));
+    rest = rest.substr(0, comma);
+  }
+  // Fewer than three commas: the element is followed by only the first numbers.
+  for (size_t i = 0; i < parts.size(); ++i) {
+    size_t slot = i + (3 - parts.size());
+    if (parts.size() < 3) slot = i;
+    if (!ParseInt(parts[i], numbers[slot])) numbers[slot] = defaults[slot];
+  }
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  if (rest.empty()) return std::nullopt;
+  d.element = std::string(rest);
+  d.cut = std::max(0, numbers[0]);
+  d.limit = std::max(0, numbers[1]);
+  d.order = numbers[2] < 0 || numbers[2] > 3 ? 0 : numbers[2];
+  return d;
+}
+
+// A tag with an optional subfield ("700", "700^a") becomes the format that
+// puts every occurrence on a line of its own; anything else is a format.
+std::string ElementFormat(const std::string& element) {
+  size_t digits = 0;
+  while (digits < element.size() && element[digits] >= '0' && element[digits] <= '9') ++digits;
+  bool tag = digits > 0 && digits <= 5 &&
+             (digits == element.size() ||
+              (element.size() == digits + 2 && element[digits] == '^'));
+  if (!tag) return element;
+  return "(v" + element + "/)";
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string CutCharacters(const std::string& text, int count) {
+  if (count <= 0) return text;
+  size_t pos = 0;
+  for (int n = 0; n < count && pos < text.size(); ++n) DecodeUtf8(text, pos);
+  return text.substr(0, pos);
+}
+
+std::string TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return std::string(s);
+}
+
+// The descriptions of stt.mnu, to title each table.
+std::unordered_map<std::string, std::string> MenuDescriptions(const DataDirectory& data,
+                                                              std::string_view db) {
+  std::unordered_map<std::string, std::string> names;
+  std::optional<std::filesystem::path> file = data.FindFile(10, db, "stt.mnu");
+  if (!file) return names;
+  std::optional<std::string> text = ReadWholeFile(*file);
+  if (!text) return names;
+  std::vector<std::string> lines = SplitLines(*text);
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (!lines[i].empty() && lines[i][0] == '*') break;
+    std::string code = TrimBlanks(lines[i]);
+    std::string description = TrimBlanks(lines[i + 1]);
+    if (!IsValidUtf8(code)) code = CodePage::Windows1251().ToUtf8(code);
+    if (!IsValidUtf8(description)) description = CodePage::Windows1251().ToUtf8(description);
+    names.emplace(code, description);
+  }
+  return names;
+}
+
+std::string Share(size_t count, size_t total) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", total == 0 ? 0.0 : 100.0 * count / total);
+  return buffer;
+}
+
+void RunStatistics(ServerCore& core, const Request& request, WorkerContext& worker,
+                   std::vector<std::string>& out) {
+  Database* db = core.Databases().Open(request.Param(0), worker.engine);
+  if (!db) {
+    out.push_back(std::to_string(kErrNoDatabase));
+    return;
+  }
+  std::vector<Definition> definitions;
+  for (const std::string& line : SplitLines(DecodeLineBreaks(request.Param(1)))) {
+    std::optional<Definition> d = ParseDefinition(line);
+    if (!d) continue;
+    d->prepared = worker.engine.PrepareFormat(db->Name(), FormatForEngine(ElementFormat(d->element)));
+    definitions.push_back(std::move(*d));
+  }
+  if (definitions.empty()) {
+    out.push_back(std::to_string(kErrBadParameters));
+    return;
+  }
+  GroupSpec spec = GroupSpecFromRequest(request, 2);
+  std::vector<Tally> tallies(definitions.size());
+  size_t records = 0;
+  std::string output;
+  int code = ForEachGroupRecord(*db, worker, spec, [&](TDbRecord& record, int32_t) {
+    ++records;
+    for (size_t d = 0; d < definitions.size(); ++d) {
+      int c = worker.engine.FormatRecord(record, db->Name(), {}, definitions[d].prepared, output);
+      if (c != 0) return c;
+      Tally& tally = tallies[d];
+      for (const std::string& raw : SplitLines(output)) {
+        std::string value = raw;
+        if (!IsValidUtf8(value)) value = CodePage::Windows1251().ToUtf8(value);
+        value = TrimBlanks(CutCharacters(TrimBlanks(value), definitions[d].cut));
+        if (value.empty()) continue;
+        ++tally.counted;
+        auto [it, added] = tally.index.emplace(value, tally.values.size());
+        if (added) tally.values.emplace_back(value, 0);
+        ++tally.values[it->second].second;
+      }
+    }
+    return 0;
+  });
+  if (code != 0) {
+    out.assign(1, std::to_string(code));
+    return;
+  }
+  if (records == 0) {
+    out.assign(1, std::string(kSearchResultEmpty));
+    return;
+  }
+
+  std::unordered_map<std::string, std::string> names = MenuDescriptions(core.Data(), db->Name());
+  RtfDocument doc;
+  doc.Heading("Статистика: " + db->Name());
+  const std::vector<int> widths = {60, 20, 20};
+  for (size_t d = 0; d < definitions.size(); ++d) {
+    const Definition& def = definitions[d];
+    Tally& tally = tallies[d];
+    auto& values = tally.values;
+    switch (def.order) {
+      case 0: {
+        std::vector<std::string> keys;
+        std::vector<size_t> order(values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+          order[i] = i;
+          keys.push_back(KeyForComparing(values[i].first));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+          int c = CompareKeys(keys[a], keys[b]);
+          return c != 0 ? c < 0 : values[a].first < values[b].first;
+        });
+        std::vector<std::pair<std::string, size_t>> sorted;
+        for (size_t i : order) sorted.push_back(std::move(values[i]));
+        values = std::move(sorted);
+        break;
+      }
+      case 1:
+      case 2: {
+        std::vector<std::string> keys;
+        // Equal counts keep value order.
+        std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
+          return CompareKeys(KeyForComparing(a.first), KeyForComparing(b.first)) < 0;
+        });
+        bool descending = def.order == 1;
+        std::stable_sort(values.begin(), values.end(), [descending](const auto& a, const auto& b) {
+          return descending ? a.second > b.second : a.second < b.second;
+        });
+        break;
+      }
+      default:
+        break;  // already in order of first appearance
+    }
+    auto name = names.find(def.element);
+    std::string title = def.element;
+    if (name != names.end() && !name->second.empty()) title += " — " + name->second;
+    doc.Paragraph(title, true);
+    doc.TableRow({"Значение", "Количество", "Доля, %"}, widths, true);
+    size_t listed = def.limit > 0 ? std::min(values.size(), static_cast<size_t>(def.limit))
+                                  : values.size();
+    for (size_t i = 0; i < listed; ++i)
+      doc.TableRow({values[i].first, std::to_string(values[i].second),
+                    Share(values[i].second, tally.counted)},
+                   widths);
+    if (listed < values.size()) {
+      size_t rest = 0;
+      for (size_t i = listed; i < values.size(); ++i) rest += values[i].second;
+      doc.TableRow({"(другие: " + std::to_string(values.size() - listed) + ")",
+                    std::to_string(rest), Share(rest, tally.counted)},
+                   widths);
+    }
+    doc.TableRow({"Всего: " + std::to_string(values.size()), std::to_string(tally.counted),
+                  tally.counted ? "100.0" : "0.0"},
+                 widths, true);
+  }
+  doc.Paragraph("Записей: " + std::to_string(records));
+  out = doc.Finish();
+}
+
+}  // namespace
+
+void RegisterStatisticsCommands(ServerCore& core) { core.SetHandler('2', RunStatistics); }
+
+}  // namespace korva::server

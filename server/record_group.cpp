@@ -1,0 +1,146 @@
+#include "server/record_group.h"
+
+#include <algorithm>
+
+#include "server/record_lines.h"
+#include "server/search.h"
+#include "server/term_index.h"
+
+namespace korva::server {
+
+namespace {
+
+constexpr size_t kReadBatch = 256;
+
+int32_t Number(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+    if (value > INT32_MAX) return 0;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+// "0 0 0" on one line: what the workstation sends with an expression and no list.
+bool IsAllZeroLine(std::string_view line) {
+  line = Trimmed(line);
+  if (line.empty()) return false;
+  for (char c : line)
+    if (c != '0' && c != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+GroupSpec GroupSpecFromRequest(const Request& request, size_t expressionIndex) {
+  GroupSpec spec;
+  spec.expression = std::string(Trimmed(request.Param(expressionIndex)));
+  spec.low = std::max(0, Number(request.Param(expressionIndex + 1)));
+  spec.high = std::max(0, Number(request.Param(expressionIndex + 2)));
+  spec.sequentialFormat = std::string(Trimmed(request.Param(expressionIndex + 3)));
+  for (size_t i = expressionIndex + 4; i < request.params.size(); ++i)
+    spec.tail.push_back(request.params[i]);
+  while (!spec.tail.empty() && Trimmed(spec.tail.back()).empty()) spec.tail.pop_back();
+  return spec;
+}
+
+std::vector<int32_t> GroupCandidates(Database& db, const GroupSpec& spec, int& code) {
+  code = 0;
+  std::vector<int32_t> mfns;
+  int32_t low = spec.low, high = spec.high;
+  bool except = false;
+  std::vector<int32_t> listed;
+  if (spec.tail.empty() || (IsAllZeroLine(spec.tail[0]) && spec.tail.size() == 1)) {
+    // all records (or the expression's)
+  } else if (Trimmed(spec.tail[0]) == "0") {
+    int32_t a = spec.tail.size() > 1 ? std::max(0, Number(spec.tail[1])) : 0;
+    int32_t b = spec.tail.size() > 2 ? std::max(0, Number(spec.tail[2])) : 0;
+    if (a > 0) low = std::max(low, a);
+    if (b > 0) high = high > 0 ? std::min(high, b) : b;
+  } else {
+    except = Trimmed(spec.tail[0]).substr(0, 1) == "-";
+    for (size_t i = 1; i < spec.tail.size(); ++i) {
+      int32_t mfn = Number(spec.tail[i]);
+      if (mfn > 0) listed.push_back(mfn);
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+  }
+  if (!spec.expression.empty()) {
+    SearchResult found = EvaluateSearch(spec.expression, [&db](std::string_view term, bool truncated) {
+      return db.Lookup(term, truncated);
+    });
+    if (found.code != 0) {
+      code = found.code;
+      return {};
+    }
+    mfns = std::move(found.mfns);
+  } else if (!listed.empty() && !except) {
+    mfns = listed;
+  } else {
+    mfns = db.Store().AllMfns();
+    std::sort(mfns.begin(), mfns.end());
+  }
+  std::vector<int32_t> kept;
+  kept.reserve(mfns.size());
+  bool useList = !spec.tail.empty() && !IsAllZeroLine(spec.tail[0]) && Trimmed(spec.tail[0]) != "0";
+  for (int32_t mfn : mfns) {
+    if (low > 0 && mfn < low) continue;
+    if (high > 0 && mfn > high) continue;
+    if (useList) {
+      bool inList = std::binary_search(listed.begin(), listed.end(), mfn);
+      if (inList == except) continue;
+    }
+    kept.push_back(mfn);
+  }
+  return kept;
+}
+
+int FormatFirstLine(WorkerContext& worker, Database& db, TDbRecord& record,
+                    const std::string& prepared, std::string& line) {
+  std::string output;
+  int code = worker.engine.FormatRecord(record, db.Name(), {}, prepared, output);
+  if (code != 0) return code;
+  size_t end = output.find_first_of("\r\n");
+  line = std::string(Trimmed(std::string_view(output).substr(0, end)));
+  return 0;
+}
+
+int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spec,
+                       const GroupRecordFn& fn) {
+  int code = 0;
+  std::vector<int32_t> mfns = GroupCandidates(db, spec, code);
+  if (code != 0) return code;
+  std::string sequential;
+  if (!spec.sequentialFormat.empty())
+    sequential = worker.engine.PrepareFormat(db.Name(), FormatForEngine(spec.sequentialFormat));
+  std::string line;
+  for (size_t batch = 0; batch < mfns.size(); batch += kReadBatch) {
+    size_t n = std::min(kReadBatch, mfns.size() - batch);
+    for (const StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
+      if (stored.status != 0) continue;
+      TDbRecord record = ToDbRecord(stored);
+      if (!spec.sequentialFormat.empty()) {
+        code = FormatFirstLine(worker, db, record, sequential, line);
+        if (code != 0) return code;
+        if (line != "1") continue;
+      }
+      code = fn(record, stored.mfn);
+      if (code != 0) return code;
+    }
+  }
+  return 0;
+}
+
+}  // namespace korva::server

@@ -1,0 +1,43 @@
+// The group of records a printed table or a statistics run works on: the
+// selection tail, the search expression, the MFN bounds and the sequential
+// search format of the request (docs/server.md).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "server/database.h"
+#include "server/request.h"
+#include "server/server_core.h"
+
+namespace korva::server {
+
+struct GroupSpec {
+  std::string expression;
+  int32_t low = 0;   // 0: no bound
+  int32_t high = 0;  // 0: no bound
+  std::string sequentialFormat;
+  std::vector<std::string> tail;  // the selection tail's lines
+};
+
+// Reads a "7" or "2" request from parameter `expressionIndex` on: the
+// expression, the two numbers, the second format and the tail after them.
+GroupSpec GroupSpecFromRequest(const Request& request, size_t expressionIndex);
+
+// Calls fn for each record of the group, in MFN order. Returns 0, a search
+// syntax code or the sequential format's error code.
+using GroupRecordFn = std::function<int(TDbRecord& record, int32_t mfn)>;
+int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spec,
+                       const GroupRecordFn& fn);
+
+// The candidate MFNs of the group before the records are read (ascending).
+// code is set to a search syntax error when the expression has one.
+std::vector<int32_t> GroupCandidates(Database& db, const GroupSpec& spec, int& code);
+
+// The first output line of a prepared format, trimmed; 0 or an error code.
+int FormatFirstLine(WorkerContext& worker, Database& db, TDbRecord& record,
+                    const std::string& prepared, std::string& line);
+
+}  // namespace korva::server

@@ -1,0 +1,138 @@
+#include "server/rtf_document.h"
+
+#include <numeric>
+
+#include "platform/text.h"
+
+namespace korva::server {
+
+namespace {
+
+constexpr std::string_view kBreakOpen = "{\\*\\korvabreak";
+
+void AppendUnit(std::string& out, char16_t unit) {
+  out += "\\u";
+  out += std::to_string(static_cast<int16_t>(unit));
+  out += '?';
+}
+
+bool IsRtfGroup(std::string_view text) { return text.size() >= 2 && text[0] == '{' && text[1] == '\\'; }
+
+std::string CellContent(std::string_view text) {
+  return IsRtfGroup(text) ? std::string(text) : RtfText(text);
+}
+
+}  // namespace
+
+std::string RtfText(std::string_view input) {
+  std::string converted;
+  if (!IsValidUtf8(input)) {
+    converted = CodePage::Windows1251().ToUtf8(input);
+    input = converted;
+  }
+  std::string out;
+  out.reserve(input.size() + 16);
+  size_t pos = 0;
+  while (pos < input.size()) {
+    unsigned char c = static_cast<unsigned char>(input[pos]);
+    if (c == '\r' || c == '\n') {
+      out += "\\line ";
+      pos += (c == '\r' && pos + 1 < input.size() && input[pos + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    if (c < 0x80) {
+      if (c == '\\' || c == '{' || c == '}') out += '\\';
+      if (c == '\t') {
+        out += "\\tab ";
+      } else if (c >= 0x20) {
+        out += static_cast<char>(c);
+      }
+      ++pos;
+      continue;
+    }
+    char32_t cp = DecodeUtf8(input, pos);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      AppendUnit(out, static_cast<char16_t>(0xD800 + (cp >> 10)));
+      AppendUnit(out, static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      AppendUnit(out, static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+RtfDocument::RtfDocument(int fontSizePoints, bool landscape) {
+  const int paperW = landscape ? 16838 : 11906;
+  const int paperH = landscape ? 11906 : 16838;
+  const int margin = 1134;
+  pageWidth_ = paperW - 2 * margin;
+  if (fontSizePoints < 4 || fontSizePoints > 72) fontSizePoints = 10;
+  header_ =
+      "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049"
+      "{\\fonttbl{\\f0\\froman\\fcharset204 Times New Roman;}{\\f1\\fswiss\\fcharset204 Arial;}}"
+      "\\paperw" +
+      std::to_string(paperW) + "\\paperh" + std::to_string(paperH) +
+      (landscape ? "\\landscape" : "") + "\\margl1134\\margr1134\\margt1134\\margb1134" +
+      "\\uc1\\pard\\plain\\f0\\fs" + std::to_string(fontSizePoints * 2);
+}
+
+void RtfDocument::Heading(std::string_view text) {
+  body_.push_back("\\pard\\plain\\qc\\sb120\\sa240\\f1\\fs28\\b " + RtfText(text) +
+                  "\\par\\pard\\plain");
+}
+
+void RtfDocument::Paragraph(std::string_view text, bool bold) {
+  std::string line = "\\pard\\sa60 ";
+  if (bold) line += "\\b ";
+  line += CellContent(text);
+  if (bold) line += "\\b0 ";
+  line += "\\par";
+  body_.push_back(std::move(line));
+}
+
+void RtfDocument::RawParagraph(std::string_view rtf) {
+  body_.push_back("\\pard " + std::string(rtf) + "\\par");
+}
+
+void RtfDocument::TableRow(const std::vector<std::string>& cells, const std::vector<int>& widths,
+                           bool bold) {
+  int total = 0;
+  for (size_t i = 0; i < cells.size(); ++i) total += i < widths.size() && widths[i] > 0 ? widths[i] : 1;
+  std::string line = "\\trowd\\trgaph70\\trleft0";
+  int used = 0;
+  int x = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    used += i < widths.size() && widths[i] > 0 ? widths[i] : 1;
+    x = static_cast<int>(static_cast<long long>(pageWidth_) * used / total);
+    line +=
+        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+        "\\clbrdrr\\brdrs\\brdrw10\\cellx" +
+        std::to_string(x);
+  }
+  for (const std::string& cell : cells) {
+    line += "\\pard\\intbl ";
+    if (bold) line += "\\b ";
+    line += CellContent(cell);
+    if (bold) line += "\\b0 ";
+    line += "\\cell";
+  }
+  line += "\\row\\pard";
+  body_.push_back(std::move(line));
+}
+
+std::vector<std::string> RtfDocument::Finish() {
+  std::vector<std::string> lines;
+  lines.reserve(body_.size() + 2);
+  lines.push_back(header_);
+  for (std::string& line : body_) lines.push_back(std::move(line));
+  lines.push_back("}");
+  body_.clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) lines[i].insert(0, "}");
+    if (i + 1 < lines.size()) lines[i] += kBreakOpen;
+  }
+  return lines;
+}
+
+}  // namespace korva::server

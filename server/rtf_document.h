@@ -1,0 +1,47 @@
+// RtfDocument: the RTF answers of printed tables, lists and statistics.
+//
+// The document is pure ASCII (other characters as "\uN?") and comes as
+// lines. The workstation turns every break between answer lines into a
+// "\par" of an outer document before it strips that document away again; a
+// stray "\par" inside a table row would break the table. So every line but
+// the last ends by opening the ignorable group "{\*\korvabreak" and every
+// line but the first closes it: the "\par" lands inside a group readers skip.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva::server {
+
+// UTF-8 text as RTF body text (characters that are not UTF-8 are read as
+// Windows-1251). A line break becomes "\line".
+std::string RtfText(std::string_view text);
+
+class RtfDocument {
+ public:
+  RtfDocument(int fontSizePoints = 10, bool landscape = false);
+
+  // Usable width of the page in twips.
+  int PageWidth() const { return pageWidth_; }
+
+  void Heading(std::string_view text);
+  void Paragraph(std::string_view text, bool bold = false);
+  // An RTF group taken as it stands.
+  void RawParagraph(std::string_view rtf);
+
+  // A table row; widths are relative and shared out over the page width.
+  // Cells that begin with "{\" are RTF groups taken as they stand.
+  void TableRow(const std::vector<std::string>& cells, const std::vector<int>& widths,
+                bool bold = false);
+
+  // The answer lines of the whole document.
+  std::vector<std::string> Finish();
+
+ private:
+  int pageWidth_;
+  std::string header_;
+  std::vector<std::string> body_;
+};
+
+}  // namespace korva::server

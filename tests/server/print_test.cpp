@@ -1,0 +1,293 @@
+// Printed tables and lists ("7"), statistics ("2") and the HTTP gateway,
+// over real sockets; every document is read back after the workstation's
+// rich-edit round trip and repair.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "batch/rtf_unescape.h"
+#include "batch/rtf_writer.h"
+#include "link/line_breaks.h"
+#include "link/program_end.h"
+#include "link/prompts.h"
+#include "link/server_link.h"
+#include "rtf_reading.h"
+#include "server_harness.h"
+
+namespace korva::server::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Fields = std::vector<std::pair<int, std::string>>;
+
+std::string Joined(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// What the workstation writes into the file: the answer put into a rich
+// edit as text, saved as RTF and repaired.
+std::string AfterRoundTrip(const Lines& lines) { return RtfUnescape(RichEditRtf(Joined(lines))); }
+
+class PrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(server_.Port(), 0);
+    ASSERT_EQ(client_.Register().at(0), "0");
+    const std::vector<Fields> records = {
+        {{200, "^aWar and Peace"}, {700, "^aTolstoy"}, {210, "^d1869"}, {101, "rus"}, {215, "2"},
+         {910, "^b1"}, {910, "^b2"}},
+        {{200, "^aAnna Karenina"}, {700, "^aTolstoy"}, {210, "^d1877"}, {101, "rus"}, {215, "1"},
+         {910, "^b3"}},
+        {{200, "^aThe Idiot"}, {700, "^aDostoevsky"}, {210, "^d1869"}, {101, "rus"}, {215, "3"},
+         {910, "^b4"}, {910, "^b5"}, {910, "^b6"}},
+        {{200, "^aДубровский"}, {700, "^aПушкин"}, {210, "^d1841"}, {101, "rus"}, {215, "1"}, {910, "^b7"}},
+        {{200, "^aEmma {and} \\ more"}, {700, "^aAusten"}, {210, "^d1815"}, {101, "eng"}},
+        {{200, "^aBleak House"}, {700, "^aDickens"}, {210, "^d1853"}, {215, "2"}, {910, "^b8"}, {910, "^b9"}},
+    };
+    for (const Fields& fields : records)
+      ASSERT_EQ(client_.Send("D", {"TEST", "0", "1", NewRecordLine(fields)}).at(0), "0");
+  }
+
+  Lines Print(const std::string& reference, const std::string& header = "",
+              const std::string& expression = "", const std::string& low = "0",
+              const std::string& high = "0", const std::string& sequential = "") {
+    return client_.Send("7", {"TEST", reference, "\x1f\x1e\x1f\x1e", header, expression, low, high,
+                              sequential, "0", "0", "0"});
+  }
+  Lines Statistics(const std::string& definitions, const std::string& expression,
+                   const Lines& tail, const std::string& low = "0", const std::string& high = "0",
+                   const std::string& sequential = "") {
+    Lines params = {"TEST", EncodeLineBreaks(definitions), expression, low, high, sequential};
+    params.insert(params.end(), tail.begin(), tail.end());
+    return client_.Send("2", params);
+  }
+  // The blocks of a document, checked to read the same before and after the
+  // workstation's round trip.
+  RtfBlocks Read(const Lines& answer) {
+    RtfBlocks direct = ReadRtfBlocks(Joined(answer));
+    EXPECT_EQ(ReadRtfBlocks(AfterRoundTrip(answer)), direct);
+    return direct;
+  }
+
+  DataCopy data_;
+  ServerThread server_{data_.Path()};
+  RawClient client_{server_.Port()};
+};
+
+TEST_F(PrintTest, GroupedTableWithSubTotalsAndTotals) {
+  Lines answer = Print("@shelf");
+  ASSERT_GT(answer.size(), 3u);
+  EXPECT_EQ(answer[0].rfind("{\\rtf1", 0), 0u);
+  RtfBlocks expected = {
+      {"Shelf list"},
+      {"№", "Author", "Title", "Copies", "Language"},
+      {"1815"},
+      {"1", "Austen", "Emma {and} \\ more", "", "eng"},
+      {"Total (1815): 1", "", "", "0", "1"},
+      {"1841"},
+      {"2", "Пушкин", "Дубровский", "1", "rus"},
+      {"Total (1841): 1", "", "", "1", "1"},
+      {"1853"},
+      {"3", "Dickens", "Bleak House", "2", ""},
+      {"Total (1853): 1", "", "", "2", "0"},
+      {"1869"},
+      {"4", "Dostoevsky", "The Idiot", "3", "rus"},
+      {"5", "Tolstoy", "War and Peace", "2", "rus"},
+      {"Total (1869): 2", "", "", "5", "2"},
+      {"1877"},
+      {"6", "Tolstoy", "Anna Karenina", "1", "rus"},
+      {"Total (1877): 1", "", "", "1", "1"},
+      {"Total: 6", "", "", "9", "5"},
+  };
+  EXPECT_EQ(Read(answer), expected);
+  // The document is ASCII; the header text replaces the title.
+  for (const std::string& line : answer)
+    for (char c : line) ASSERT_LT(static_cast<unsigned char>(c), 0x80u) << line;
+  EXPECT_EQ(Read(Print("@shelf", "Фонд 2026")).at(0), Lines{"Фонд 2026"});
+}
+
+TEST_F(PrintTest, ListsFromFormsAndFromBarePrintFormats) {
+  EXPECT_EQ(Read(Print("@cards")), (RtfBlocks{{"Cards"},
+                                              {"1. Austen. Emma {and} \\ more"},
+                                              {"2. Dickens. Bleak House"},
+                                              {"3. Dostoevsky. The Idiot"},
+                                              {"4. Tolstoy. War and Peace"},
+                                              {"5. Tolstoy. Anna Karenina"},
+                                              {"6. Пушкин. Дубровский"},
+                                              {"Records: 6"}}));
+  // A print format without a form: MFN order, unnumbered.
+  RtfBlocks brief = Read(Print("brief", "", "A=TOLSTOY"));
+  EXPECT_EQ(brief, (RtfBlocks{{"War and Peace / Tolstoy"},
+                              {"Anna Karenina / Tolstoy"},
+                              {"Итого: 2"}}));
+}
+
+TEST_F(PrintTest, GroupRestrictions) {
+  struct Case {
+    std::string expression, low, high, sequential;
+    Lines titles;
+  };
+  const Case cases[] = {
+      {"", "0", "0", "", {"War and Peace", "Anna Karenina", "The Idiot", "Дубровский",
+                          "Emma {and} \\ more", "Bleak House"}},
+      {"", "2", "4", "", {"Anna Karenina", "The Idiot", "Дубровский"}},
+      {"", "5", "0", "", {"Emma {and} \\ more", "Bleak House"}},
+      {"T=THE IDIOT+A=TOLSTOY", "2", "0", "", {"Anna Karenina", "The Idiot"}},
+      {"", "0", "0", "if v101='eng' or v700^a:'Dick' then '1' fi",
+       {"Emma {and} \\ more", "Bleak House"}},
+  };
+  data_.Write("db/TEST/titles.pft", "v200^a");
+  for (const Case& c : cases) {
+    RtfBlocks blocks = Read(Print("@titles", "", c.expression, c.low, c.high, c.sequential));
+    ASSERT_FALSE(blocks.empty());
+    blocks.pop_back();  // the total line
+    Lines titles;
+    for (const auto& block : blocks) titles.push_back(block.at(0));
+    EXPECT_EQ(titles, c.titles) << c.expression << " " << c.low << "-" << c.high;
+  }
+}
+
+TEST_F(PrintTest, EmptyResultWordsAndErrors) {
+  EXPECT_EQ(Print("@shelf", "", "A=NOBODY"), Lines{"ERROR_SEARCH_RESULT_EMPTY"});
+  EXPECT_EQ(Print("@shelf", "", "", "0", "0", "'0'"), Lines{"ERROR_SEARCH_RESULT_EMPTY"});
+  EXPECT_EQ(Print("@nokey"), Lines{"ERROR_SORT_RESULT_EMPTY"});
+  EXPECT_EQ(Statistics("700^a,10,10,0", "A=NOBODY", {"0 0 0"}), Lines{"ERROR_SEARCH_RESULT_EMPTY"});
+  EXPECT_EQ(Print("@../system/users"), Lines{"-6"});
+  EXPECT_EQ(Print("@shelf", "", "((("), Lines{"-300"});
+}
+
+// The value column of each statistics table, without the header and total rows.
+std::vector<Lines> ValueColumns(const RtfBlocks& blocks) {
+  std::vector<Lines> tables;
+  for (const auto& block : blocks) {
+    if (block.size() != 3) continue;
+    if (block[0] == "Значение") {
+      tables.emplace_back();
+      continue;
+    }
+    if (block[0].rfind("Всего: ", 0) == 0) continue;
+    tables.back().push_back(block[0] + "=" + block[1]);
+  }
+  return tables;
+}
+
+TEST_F(PrintTest, StatisticsSortOrders) {
+  std::string definitions =
+      "700^a,10,1000,0\r\n700^a,10,1000,1\r\n700^a,10,1000,2\r\n700^a,10,1000,3\r\n"
+      "700^a,3,2,1\r\n(v910^b/),0,0,x";
+  RtfBlocks blocks = Read(Statistics(definitions, "", {"0 0 0"}));
+  std::vector<Lines> expected = {
+      {"Austen=1", "Dickens=1", "Dostoevsky=1", "Tolstoy=2", "Пушкин=1"},
+      {"Tolstoy=2", "Austen=1", "Dickens=1", "Dostoevsky=1", "Пушкин=1"},
+      {"Austen=1", "Dickens=1", "Dostoevsky=1", "Пушкин=1", "Tolstoy=2"},
+      {"Tolstoy=2", "Dostoevsky=1", "Пушкин=1", "Austen=1", "Dickens=1"},
+      {"Tol=2", "Aus=1", "(другие: 3)=3"},
+      // a format element, numbers compared as numbers, an unreadable sort index
+      {"1=1", "2=1", "3=1", "4=1", "5=1", "6=1", "7=1", "8=1", "9=1"},
+  };
+  EXPECT_EQ(ValueColumns(blocks), expected);
+  // Titles from stt.mnu, totals with shares.
+  EXPECT_EQ(blocks.at(1), Lines{"700^a — Authors"});
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), Lines{"Tolstoy", "2", "33.3"}), blocks.end());
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), Lines{"Всего: 5", "6", "100.0"}), blocks.end());
+  EXPECT_EQ(blocks.back(), Lines{"Записей: 6"});
+}
+
+TEST_F(PrintTest, StatisticsGroupKinds) {
+  struct Case {
+    std::string expression;
+    Lines tail;
+    std::string low, sequential;
+    Lines values;
+  };
+  const Case cases[] = {
+      {"A=TOLSTOY", {"0 0 0"}, "0", "", {"Tolstoy=2"}},
+      {"", {"0", "2", "4"}, "0", "", {"Tolstoy=1", "Dostoevsky=1", "Пушкин=1"}},
+      {"", {"2", "1", "5"}, "0", "", {"Tolstoy=1", "Austen=1"}},
+      // A leading "-": every record but the listed ones.
+      {"", {"-2", "1", "5"}, "0", "", {"Tolstoy=1", "Dostoevsky=1", "Пушкин=1", "Dickens=1"}},
+      {"", {"0", "0", "0"}, "3", "if v101='rus' then '1' fi", {"Dostoevsky=1", "Пушкин=1"}},
+  };
+  for (const Case& c : cases) {
+    RtfBlocks blocks = Read(Statistics("700^a,10,1000,3", c.expression, c.tail, c.low, "0",
+                                       c.sequential));
+    std::vector<Lines> columns = ValueColumns(blocks);
+    ASSERT_EQ(columns.size(), 1u) << c.tail[0];
+    EXPECT_EQ(columns[0], c.values) << c.tail[0];
+  }
+}
+
+TEST(PrintGatewayTest, TheWorkstationLinkWorksThroughTheHttpGateway) {
+  DataCopy data;
+  ListenerOptions options;
+  options.http = true;
+  ServerThread server(data.Path(), options);
+  ASSERT_NE(server.Port(), 0);
+  ServerLink link;
+  ScriptedPrompts prompts;
+  RecordingProgramEnd end;
+  link.SetPrompts(&prompts);
+  link.SetProgramEnd(&end);
+  link.SetWebServer(true);
+  ResultList result;
+  ASSERT_EQ(link.ConnectAndRegister("127.0.0.1", std::to_string(server.Port()), "P", "LIBRARIAN",
+                                    "secret", result),
+            1);
+  ASSERT_EQ(ResultTexts(result), Lines{"0"});
+  ASSERT_EQ(link.RawCommand("D", {"TEST", "0", "1", NewRecordLine({{200, "^aСтранник"}})}, result),
+            1);
+  ASSERT_EQ(link.PrintTable("TEST", "@brief", "\x1f\x1e\x1f\x1e", "", "", 0, 0, "",
+                            {"0", "0", "0"}, result),
+            1);
+  Lines lines = ResultTexts(result);
+  EXPECT_EQ(ReadRtfBlocks(AfterRoundTrip(lines)), (RtfBlocks{{"Странник /"}, {"Итого: 1"}}));
+  ASSERT_EQ(link.RunStatistics("TEST", "200^a,10,1000,0", "", 0, 0, "", {"0", "0", "0"}, result),
+            1);
+  EXPECT_EQ(ReadRtfBlocks(Joined(ResultTexts(result))).at(3), (Lines{"Странник", "1", "100.0"}));
+  EXPECT_TRUE(prompts.Log().empty());
+
+  // Anything but a POST is refused with a status line.
+  std::string refused = ExchangeBytes(server.Port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(refused.rfind("HTTP/1.0 405", 0), 0u) << refused;
+}
+
+// LibreOffice opens the documents with their tables (skipped without it).
+TEST_F(PrintTest, LibreOfficeReadsTheDocuments) {
+  QString soffice = QStandardPaths::findExecutable("soffice");
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  QTemporaryDir dir;
+  const std::pair<std::string, Lines> documents[] = {
+      {"table", Print("@shelf")},
+      {"statistics", Statistics("700^a,10,1000,1", "", {"0 0 0"})},
+  };
+  for (const auto& [name, answer] : documents) {
+    std::string path = dir.path().toStdString() + "/" + name + ".rtf";
+    std::ofstream(path, std::ios::binary) << AfterRoundTrip(answer);
+  }
+  QProcess process;
+  process.setWorkingDirectory(dir.path());
+  process.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
+                          "--convert-to", "txt:Text (encoded):UTF8", "table.rtf", "statistics.rtf"});
+  ASSERT_TRUE(process.waitForFinished(120000));
+  auto text = [&](const char* name) {
+    std::ifstream in(dir.path().toStdString() + "/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::string table = text("table.txt");
+  for (const char* expected : {"Shelf list", "Dostoevsky", "Дубровский", "Total (1869): 2", "Total: 6"})
+    EXPECT_NE(table.find(expected), std::string::npos) << expected << "\n" << table;
+  std::string statistics = text("statistics.txt");
+  for (const char* expected : {"Tolstoy", "33.3", "Пушкин", "Записей: 6"})
+    EXPECT_NE(statistics.find(expected), std::string::npos) << expected << "\n" << statistics;
+}
+
+}  // namespace
+}  // namespace korva::server::test
