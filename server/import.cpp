@@ -343,8 +343,6 @@ bool ImportFile(const fs::path& dataDir, std::string_view dbName, const fs::path
   return true;
 }
 
-}  // namespace korva::server
-
 int RunImportCommand(int argc, char** argv) {
   std::string dataDir;
   std::string dbName;
@@ -366,9 +364,9 @@ int RunImportCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: korva-server import --data DIR --db NAME FILE\n");
     return 2;
   }
-  korva::server::ImportReport report;
+  ImportReport report;
   std::string error;
-  bool ok = korva::server::ImportFile(dataDir, dbName, file, report, &error);
+  bool ok = ImportFile(dataDir, dbName, file, report, &error);
   for (const std::string& problem : report.problems) {
     std::fprintf(stderr, "korva-server import: %s: %s\n", file.c_str(), problem.c_str());
   }
@@ -381,3 +379,5 @@ int RunImportCommand(int argc, char** argv) {
   if (report.stored == 0 && report.rejected > 0) return 2;
   return report.rejected > 0 ? 1 : 0;
 }
+
+}  // namespace korva::server

@@ -65,9 +65,11 @@ void ReadRecordText(std::string_view bytes, const RecordSink& sink, ImportReport
 bool ImportFile(const std::filesystem::path& dataDir, std::string_view dbName,
                 const std::filesystem::path& file, ImportReport& report, std::string* error);
 
-}  // namespace korva::server
-
 // Entry point for "korva-server import ...": argv[0] is the program, and the
 // word "import" may stand in argv[1]. Prints a summary and every problem to
 // stderr; returns the exit code described above.
 int RunImportCommand(int argc, char** argv);
+
+}  // namespace korva::server
+
+using korva::server::RunImportCommand;
