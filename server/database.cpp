@@ -31,6 +31,12 @@ std::vector<int32_t> Database::Lookup(std::string_view term, bool truncated) {
   return all;
 }
 
+Database* DatabaseSet::FindOpen(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  auto it = open_.find(UpperAscii(name));
+  return it == open_.end() ? nullptr : it->second.get();
+}
+
 Database* DatabaseSet::Open(std::string_view name, FormatEngine& engine) {
   if (!IsPlainName(name)) return nullptr;
   std::string key = UpperAscii(name);

@@ -66,6 +66,8 @@ class DatabaseSet {
   // dictionary when it must be rebuilt); nullptr when there is no such
   // database directory or its store cannot be opened.
   Database* Open(std::string_view name, FormatEngine& engine);
+  // The database when it is open already, else nullptr.
+  Database* FindOpen(std::string_view name);
 
  private:
   const DataDirectory& data_;

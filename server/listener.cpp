@@ -34,7 +34,7 @@ void Listener::incomingConnection(qintptr socketDescriptor) {
 void Listener::Serve(qintptr socketDescriptor) {
   QTcpSocket socket;
   if (!socket.setSocketDescriptor(socketDescriptor)) return;
-  if (!tlsWorker) tlsWorker = std::make_unique<WorkerContext>(core_.Data());
+  if (!tlsWorker) tlsWorker = std::make_unique<WorkerContext>(core_.Data(), &core_.Databases());
   if (options_.http) {
     ServeHttp(socket);
     socket.disconnectFromHost();

@@ -6,6 +6,7 @@
 
 #include "server/answer.h"
 #include "server/return_codes.h"
+#include "server/term_index.h"
 
 namespace korva::server {
 
@@ -24,6 +25,35 @@ std::optional<std::string> ServerFormatHost::GetTextResource(std::string_view db
   std::optional<std::string> text = ReadWholeFile(*file);
   if (text && !ec) cache_[key] = CachedFile{modified, *text};
   return text;
+}
+
+Database* ServerFormatHost::OpenDatabase(std::string_view db) {
+  if (!databases_) return nullptr;
+  if (Database* open = databases_->FindOpen(db)) return open;
+  // The evaluation that asks is using the worker's engine; a database opened
+  // for the first time may need its dictionary built, which takes an engine
+  // of its own.
+  FormatEngine indexing(this);
+  return databases_->Open(db, indexing);
+}
+
+bool ServerFormatHost::ReadRecord(std::string_view db, int mfn, TDbRecord& record) {
+  Database* database = OpenDatabase(db);
+  if (!database) return false;
+  std::optional<StoredRecord> stored = database->Store().Read(mfn);
+  if (!stored || stored->status != 0) {
+    RecordInit(record);
+    return true;
+  }
+  record = ToDbRecord(*stored);
+  return true;
+}
+
+std::optional<int> ServerFormatHost::LookupTerm(std::string_view db, std::string_view term) {
+  Database* database = OpenDatabase(db);
+  if (!database) return std::nullopt;
+  std::vector<int32_t> mfns = database->Lookup(term, false);
+  return mfns.empty() ? 0 : mfns.front();
 }
 
 ServerCore::ServerCore(ServerOptions options)

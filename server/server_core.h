@@ -25,16 +25,24 @@ namespace korva::server {
 class ServerCore;
 
 // What the format language may reach on the server: the text files of the
-// data directory (a database's own first, then system/). It has no server to
-// fall back to, so a format that needs one ends with code 999. Files are
-// kept in memory and read again when they change on disk.
+// data directory (a database's own first, then system/), and, given the
+// database set, other records (REF) and the dictionary (L). It has no server
+// to fall back to, so what it cannot do ends the format with code 999. Files
+// are kept in memory and read again when they change on disk.
 class ServerFormatHost : public FormatHost {
  public:
-  explicit ServerFormatHost(const DataDirectory& data) : data_(data) {}
+  explicit ServerFormatHost(const DataDirectory& data, DatabaseSet* databases = nullptr)
+      : data_(data), databases_(databases) {}
   std::optional<std::string> GetTextResource(std::string_view db,
                                              std::string_view fileName) override;
+  // A record that does not exist or is deleted reads as an empty record.
+  bool ReadRecord(std::string_view db, int mfn, TDbRecord& record) override;
+  std::optional<int> LookupTerm(std::string_view db, std::string_view term) override;
 
  private:
+  Database* OpenDatabase(std::string_view db);
+
+  DatabaseSet* databases_;
   struct CachedFile {
     std::filesystem::file_time_type modified;
     std::string text;
@@ -46,7 +54,10 @@ class ServerFormatHost : public FormatHost {
 // One per worker thread: the format engine and the function library are not
 // re-entrant.
 struct WorkerContext {
-  explicit WorkerContext(const DataDirectory& data) : host(data), engine(&host) { StartRequest(); }
+  explicit WorkerContext(const DataDirectory& data, DatabaseSet* databases = nullptr)
+      : host(data, databases), engine(&host) {
+    StartRequest();
+  }
   // Global variables and the function library's state of one request must
   // not leak into the next one, which may come from another client.
   void StartRequest() {

@@ -162,6 +162,22 @@ TEST_F(PrintTest, EmptyResultWordsAndErrors) {
   EXPECT_EQ(Print("@shelf", "", "((("), Lines{"-300"});
 }
 
+TEST_F(PrintTest, FormatsReachOtherRecordsAndTheDictionaryOnTheServer) {
+  auto format = [&](const std::string& text, const std::string& mfn) {
+    return client_.Send("G", {"TEST", text, "0", mfn, mfn});
+  };
+  // L finds the first record of a term; REF formats that record.
+  EXPECT_EQ(format("f(l('A=TOLSTOY'),0,0),'|',ref(l('T=THE IDIOT'),v700^a)", "6"),
+            Lines({"0", "1", "6#1|Dostoevsky"}));
+  // Missing terms give 0; a missing record formats as nothing.
+  EXPECT_EQ(format("f(l('A=NOBODY'),0,0),'|',ref(99,v200^a),'|'", "1"),
+            Lines({"0", "1", "1#0||"}));
+  // A printed table may use them too.
+  data_.Write("db/TEST/next.ofm", "COLUMN=Next|1||ref(mfn+1,v200^a)\n");
+  RtfBlocks blocks = Read(Print("@next", "", "", "5", "0"));
+  EXPECT_EQ(blocks, (RtfBlocks{{"Next"}, {"Bleak House"}, {""}, {"Итого: 2"}}));
+}
+
 // The value column of each statistics table, without the header and total rows.
 std::vector<Lines> ValueColumns(const RtfBlocks& blocks) {
   std::vector<Lines> tables;
