@@ -75,12 +75,12 @@ UDC = {
 
 RU_TEMPLATES = [
     "{W}: {w2} и {w3}", "Очерки по теме «{w}»", "{W} в XX веке", "Введение в {w}",
-    "{W}: учебное пособие", "Основы: {w} и {w2}", "{W} сегодня", "Избранное. {W}",
+    "{W}: теория и практика", "Основы: {w} и {w2}", "{W} сегодня", "Избранное. {W}",
     "Новые исследования: {w}", "{W} и {w2}", "Практикум: {w}", "Справочник. {W}",
 ]
 EN_TEMPLATES = [
     "{W} and {w2}", "An introduction to {w}", "{W} in the modern world", "Essays on {w}",
-    "A history of {w}", "{W}: a handbook", "Studies in {w} and {w2}", "The {w} reader",
+    "A history of {w}", "{W}: theory and practice", "Studies in {w} and {w2}", "The {w} reader",
     "Understanding {w}", "{W} for beginners",
 ]
 RU_SUBTITLES = ["учебник", "монография", "сборник статей", "учебное пособие", "роман",
