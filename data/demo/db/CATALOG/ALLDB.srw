@@ -4,4 +4,4 @@ CATALOG
 [KeyOptions]
 ; the third line below [KeyOptions] is the key format: one line per record
 ;
-v200^a,v245^a,' — ',v210^d,v260^c
+v200^a,v245^a,' - ',v210^d,v260^c
