@@ -17,7 +17,8 @@ uint32_t FormatHost::Random(uint32_t bound) {
   return std::uniform_int_distribution<uint32_t>(0, bound - 1)(rng);
 }
 
-FormatEngine::FormatEngine(FormatHost* host) : host_(host) {
+FormatEngine::FormatEngine(FormatHost* host)
+    : host_(host), fieldPlans_(std::make_unique<FieldPlanCache>()) {
   BuildTables();
   RecordInit(globalRecord_);
   scratch_.stack.reserve(64);
@@ -31,6 +32,8 @@ void FormatEngine::SetCodePage(std::string_view codePageName) {
 }
 
 void FormatEngine::BuildTables() {
+  // Tokens were read through the old tables.
+  tokenCache_.Clear();
   upper_ = codePage_.UpperTable();
   upper2_ = upper_;
   for (int c = 0; c < 256; ++c)
@@ -47,6 +50,7 @@ void ReplaceTable(std::array<T, 256>& table, std::string_view text, Convert conv
 
 void FormatEngine::ReplaceUpperTable(std::string_view table) {
   ReplaceTable(upper_, table, [](unsigned char c) { return c; });
+  tokenCache_.Clear();
 }
 void FormatEngine::ReplaceSecondUpperTable(std::string_view table) {
   ReplaceTable(upper2_, table, [](unsigned char c) { return c; });
@@ -101,6 +105,10 @@ int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
   if (evaluating_ == 0) {
     scanned = tokenCache_.Use(format);
     cache = &tokenCache_;
+    if (fieldPlansGeneration_ != tokenCache_.Generation()) {
+      fieldPlans_->Clear();
+      fieldPlansGeneration_ = tokenCache_.Generation();
+    }
   } else {
     nestedCopy.assign(format);
     scanned = std::string_view(nestedCopy.c_str(), format.size());

@@ -21,6 +21,7 @@
 namespace korva {
 
 class FormatEngine;
+class FieldPlanCache;
 
 // Error codes of format evaluation. 0 is success.
 enum FormatCode : int {
@@ -155,6 +156,7 @@ class FormatEngine {
     std::vector<AffixItemStorage> affixes;
   };
   Scratch& Buffers() { return scratch_; }
+  FieldPlanCache& FieldPlans() { return *fieldPlans_; }
   // One argument buffer per nesting level of function calls.
   std::string& ArgumentBuffer(int level);
   std::string& ResultBuffer(int level);
@@ -176,6 +178,8 @@ class FormatEngine {
   std::string lastFallbackFile_;
   Scratch scratch_;
   TokenCache tokenCache_;
+  std::unique_ptr<FieldPlanCache> fieldPlans_;
+  uint64_t fieldPlansGeneration_ = 0;
   int evaluating_ = 0;
 };
 

@@ -8,6 +8,7 @@
 // later output overwrites them. The buffer is cut to `pos` at the end.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,58 @@ enum class ValueType { Number, Boolean, Text, None };
 // One item of a field's prefix or suffix: the token kind with its number or
 // literal span (command: '#', '%', '/', 'X', 'C' or the mode letter).
 using AffixItem = AffixItemStorage;
+
+// A field item as parsed: everything its output needs, and the scanner as it
+// stands after the item.
+struct FieldItemPlan {
+  std::vector<AffixItem> prefix;
+  bool hasRepeatable = false;
+  bool repeatablePlus = false;
+  AffixItem repeatable{};
+  bool hasSelector = false;
+  struct {
+    Tok kind = Tok::End;
+    char letter = 0;  // 'V', 'G', 'D' or 'N'
+    int tag = 0;
+    bool hasCode = false;
+    char code = 0;
+  } selector;
+  int64_t offset = 0;
+  int64_t length = -1;
+  int indent = 0;
+  bool sufRepeatable = false;
+  bool sufPlus = false;
+  bool sufConditional = false;
+  std::string_view sufRepText;
+  std::string_view sufCondText;
+  Scanner after;
+};
+
+// Field item plans of one format text, by the scanner position of the item.
+class FieldPlanCache {
+ public:
+  void Clear() {
+    slot_.clear();
+    plans_.clear();
+  }
+  const FieldItemPlan* Find(size_t pos) const {
+    if (pos >= slot_.size() || slot_[pos] < 0) return nullptr;
+    return &plans_[static_cast<size_t>(slot_[pos])];
+  }
+  // Where a plan is parsed before it is stored.
+  FieldItemPlan& Scratch() { return scratch_; }
+  const FieldItemPlan& Store(size_t pos, const FieldItemPlan& plan) {
+    if (pos >= slot_.size()) slot_.resize(pos + 1, -1);
+    slot_[pos] = static_cast<int32_t>(plans_.size());
+    plans_.push_back(plan);
+    return plans_.back();
+  }
+
+ private:
+  std::vector<int32_t> slot_;
+  std::deque<FieldItemPlan> plans_;  // stable addresses
+  FieldItemPlan scratch_;
+};
 
 class Evaluator {
  public:
@@ -40,17 +93,13 @@ class Evaluator {
   void RepeatGroup();
   void Break();
   // fields
-  struct Selector {
-    Tok kind;
-    char letter;  // 'V', 'G', 'D' or 'N'
-    int tag;
-    bool hasCode;
-    char code;
-  };
+  using Selector = decltype(FieldItemPlan::selector);
   // selector -> ("V" | "G" | "D" | "N") tag ["^" code]; the current token
   // must be a selector.
   Selector ReadSelector();
   void FieldItem();
+  bool ParseFieldItem(FieldItemPlan& plan);
+  void RunFieldItem(const FieldItemPlan& plan);
   void OutputAffix(const AffixItem& item);
   std::string_view SelectPart(std::string_view text, bool hasCode, char code, int64_t offset,
                               int64_t length) const;

@@ -196,72 +196,102 @@ void Evaluator::CloseOccurrence() {
 
 // field-item -> prefix [replit ["+"]] selector [subfield]
 //               [ "*" offset ] [ "." length ] [ indentation ] [ suffix ]
-void Evaluator::FieldItem() {
-  std::vector<AffixItem>& prefix = engine_.Buffers().affixes;
-  prefix.clear();
+// Parses into `plan`; false when the item ended in an error.
+bool Evaluator::ParseFieldItem(FieldItemPlan& plan) {
+  plan = FieldItemPlan{};
   while (IsPrefixToken(sc_.kind)) {
-    if (prefix.size() >= 1000) return sc_.Fail(kErrTooManyPrefixes);
+    if (plan.prefix.size() >= 1000) {
+      sc_.Fail(kErrTooManyPrefixes);
+      return false;
+    }
     AffixItem item{static_cast<int>(sc_.kind), 0, 0, sc_.intValue, sc_.litLen};
     if (sc_.Is(Tok::Spacing)) item.command = sc_.tokText[0];
     if (sc_.Is(Tok::Mode)) item.command = sc_.tokText[1], item.caseLetter = sc_.tokText[2];
-    prefix.push_back(item);
+    plan.prefix.push_back(item);
     sc_.Next();
   }
-  bool hasRepeatable = false, repeatablePlus = false;
-  AffixItem repeatable{};
   if (sc_.Is(Tok::RepLit)) {
-    hasRepeatable = true;
-    repeatable = {static_cast<int>(Tok::RepLit), 0, 0, sc_.intValue, sc_.litLen};
+    plan.hasRepeatable = true;
+    plan.repeatable = {static_cast<int>(Tok::RepLit), 0, 0, sc_.intValue, sc_.litLen};
     sc_.Next();
     if (sc_.IsPunct('+')) {
-      repeatablePlus = true;
+      plan.repeatablePlus = true;
       sc_.Next();
     }
   }
-  if (!sc_.Is(Tok::Field) && !sc_.Is(Tok::Global) && !sc_.Is(Tok::Dummy)) return;
+  if (!sc_.Is(Tok::Field) && !sc_.Is(Tok::Global) && !sc_.Is(Tok::Dummy)) return sc_.error == 0;
 
-  const auto [selector, dummyLetter, tag, hasCode, code] = ReadSelector();
-
-  int64_t offset = 0, length = -1;
-  int indent = 0;
-  // Suffix: at most a "+" repeatable literal or a repeatable literal, then a
-  // conditional literal.
-  bool sufRepeatable = false, sufPlus = false, sufConditional = false;
-  std::string_view sufRepText, sufCondText;
-  if (selector != Tok::Dummy) {
+  plan.hasSelector = true;
+  plan.selector = ReadSelector();
+  if (plan.selector.kind != Tok::Dummy) {
     if (sc_.IsPunct('*')) {
       sc_.Next();
       if (sc_.Is(Tok::Number)) {
-        ReadOffset(sc_.TokenText(), offset, length);
+        ReadOffset(sc_.TokenText(), plan.offset, plan.length);
         sc_.Next();
       }
     }
     if (sc_.IsPunct('.')) {
       sc_.Next();
       if (sc_.Is(Tok::Number)) {
-        length = static_cast<int64_t>(std::min(sc_.number, 2147483647.0));
+        plan.length = static_cast<int64_t>(std::min(sc_.number, 2147483647.0));
         sc_.Next();
       }
     }
-    if (sc_.IsPunct('(') && !ReadIndentation(indent)) return;
+    if (sc_.IsPunct('(') && !ReadIndentation(plan.indent)) return false;
+    // Suffix: at most a "+" repeatable literal or a repeatable literal, then
+    // a conditional literal.
     if (sc_.IsPunct('+')) {
       sc_.Next();
-      if (!sc_.Is(Tok::RepLit)) return sc_.Fail(kErrPlusWithoutLiteral);
-      sufRepeatable = sufPlus = true;
-      sufRepText = sc_.Literal();
+      if (!sc_.Is(Tok::RepLit)) {
+        sc_.Fail(kErrPlusWithoutLiteral);
+        return false;
+      }
+      plan.sufRepeatable = plan.sufPlus = true;
+      plan.sufRepText = sc_.Literal();
       sc_.Next();
     } else if (sc_.Is(Tok::RepLit)) {
-      sufRepeatable = true;
-      sufRepText = sc_.Literal();
+      plan.sufRepeatable = true;
+      plan.sufRepText = sc_.Literal();
       sc_.Next();
     }
     if (sc_.Is(Tok::CondLit)) {
-      sufConditional = true;
-      sufCondText = sc_.Literal();
+      plan.sufConditional = true;
+      plan.sufCondText = sc_.Literal();
       sc_.Next();
     }
   }
-  if (sc_.error != 0) return;
+  return sc_.error == 0;
+}
+
+void Evaluator::FieldItem() {
+  // A format run over many records parses each field item once: the plan
+  // and the scanner state after the item are kept by position.
+  FieldPlanCache* cache = sc_.cache && sc_.text == formatText_ ? &engine_.FieldPlans() : nullptr;
+  const size_t key = sc_.pos;
+  const FieldItemPlan* plan = cache ? cache->Find(key) : nullptr;
+  if (plan) {
+    sc_ = plan->after;
+  } else {
+    FieldItemPlan& parsed = engine_.FieldPlans().Scratch();
+    if (!ParseFieldItem(parsed)) return;
+    parsed.after = sc_;
+    plan = cache ? &cache->Store(key, parsed) : &parsed;
+  }
+  if (!plan->hasSelector) return;
+  RunFieldItem(*plan);
+}
+
+void Evaluator::RunFieldItem(const FieldItemPlan& plan) {
+  const std::vector<AffixItem>& prefix = plan.prefix;
+  const bool hasRepeatable = plan.hasRepeatable, repeatablePlus = plan.repeatablePlus;
+  const AffixItem& repeatable = plan.repeatable;
+  const auto [selector, dummyLetter, tag, hasCode, code] = plan.selector;
+  const int64_t offset = plan.offset, length = plan.length;
+  const int indent = plan.indent;
+  const bool sufRepeatable = plan.sufRepeatable, sufPlus = plan.sufPlus,
+             sufConditional = plan.sufConditional;
+  const std::string_view sufRepText = plan.sufRepText, sufCondText = plan.sufCondText;
 
   const TDbRecord& record = selector == Tok::Global ? engine_.GlobalRecord() : *record_;
   const bool anySuffix = sufRepeatable || sufConditional;

@@ -20,6 +20,7 @@ std::string_view TokenCache::Use(std::string_view text) {
     source_.push_back('\0');
     slot_.assign(source_.size(), -1);
     entries_.clear();
+    ++generation_;
   }
   return std::string_view(source_.data(), text.size());
 }

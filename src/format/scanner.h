@@ -45,6 +45,11 @@ class TokenCache {
   // Makes `text` the cached text (it is copied, with a NUL after it), unless
   // it already is. Returns the copy to scan.
   std::string_view Use(std::string_view text);
+  // Forgets everything (the character tables changed).
+  void Clear() { source_.clear(); ++generation_; }
+  // Changes whenever the cached text does, so that caches built on top of
+  // this one know when to start again.
+  uint64_t Generation() const { return generation_; }
 
  private:
   friend struct Scanner;
@@ -59,6 +64,7 @@ class TokenCache {
     size_t end;
   };
   std::string source_;
+  uint64_t generation_ = 0;
   std::vector<int32_t> slot_;
   std::vector<Entry> entries_;
 };
