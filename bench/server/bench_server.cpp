@@ -2,6 +2,9 @@
 // a three-term search, and formatting 10,000 found records with a catalogue
 // card through the server beside the same formatting in-process.
 // Prints "figure search-3-terms: X ms" and "ratio server-format/in-process: X".
+// A second database of 5,000 records (the demo's size) is printed as a list
+// of catalogue cards ("7") and counted by statistics ("2") over all of it:
+// "figure print-5000", "figure stat-all" and "ratio print/in-process-format".
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +21,7 @@
 
 #include "catalogue_card.h"
 #include "format/engine.h"
+#include "link/line_breaks.h"
 #include "link/wire.h"
 #include "server/listener.h"
 #include "server/server_core.h"
@@ -36,6 +40,9 @@ int RecordTotal() {
   return total;
 }
 constexpr size_t kFormatted = 10000;
+constexpr int kDemoRecords = 5000;
+constexpr const char* kStatistics =
+    "700^a,0,1000,1\r\n101,10,1000,0\r\n606^a,0,1000,1\r\n910^d,0,0,3\r\nv210^d,3,0,0";
 // Three terms: an author and a subject, or a language.
 constexpr const char* kThreeTerms = "A=SMITH*S=HISTORY+L=GER";
 // Finds most records; the first 10,000 hits are formatted.
@@ -53,13 +60,17 @@ class BenchServer {
     QDir root(dir_.path());
     root.mkpath("system");
     root.mkpath("db/BENCH");
+    root.mkpath("db/DEMO5K");
     Write("system/users.txt", "BENCH|bench|*\n");
     Write("db/BENCH/BENCH.fst", kFieldSelection);
+    Write("db/DEMO5K/DEMO5K.fst", kFieldSelection);
+    Write("db/DEMO5K/card.pft", bench::kCardFormat);
     ServerOptions options;
     options.dataDir = dir_.path().toStdString();
     options.log = false;
     core_ = std::make_unique<ServerCore>(options);
-    Generate();
+    Generate("BENCH", RecordTotal());
+    Generate("DEMO5K", kDemoRecords);
     anchor_ = std::make_unique<QObject>();
     anchor_->moveToThread(&thread_);
     thread_.start();
@@ -115,14 +126,14 @@ class BenchServer {
     f.open(QIODevice::WriteOnly);
     f.write(text);
   }
-  void Generate() {
+  void Generate(const char* name, int total) {
     WorkerContext worker(core_->Data());
-    Database* db = core_->Databases().Open("BENCH", worker.engine);
+    Database* db = core_->Databases().Open(name, worker.engine);
     Indexer indexer = db->MakeIndexer(worker.engine);
     auto started = std::chrono::steady_clock::now();
-    for (int batch = 0; batch < RecordTotal(); batch += 5000) {
+    for (int batch = 0; batch < total; batch += 5000) {
       db->Store().RunInTransaction([&] {
-        for (int i = batch; i < std::min(RecordTotal(), batch + 5000); ++i) {
+        for (int i = batch; i < std::min(total, batch + 5000); ++i) {
           TDbRecord generated = bench::GenerateCatalogueRecord(static_cast<unsigned>(i));
           StoredRecord record;
           for (size_t e = 4; e < generated.entries.size(); ++e)
@@ -133,7 +144,7 @@ class BenchServer {
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stderr, "generated %d records in %.1f s\n", RecordTotal(), seconds);
+    std::fprintf(stderr, "generated %d records of %s in %.1f s\n", total, name, seconds);
   }
 
   QTemporaryDir dir_;
@@ -180,6 +191,43 @@ double InProcessFormatMs(FormatEngine& engine) {
   for (TDbRecord& record : gRecords) {
     lines.clear();
     engine.FormatToLines(record, "BENCH", bench::kCardFormat, lines);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// "7": the 5,000 records as a list of catalogue cards.
+double PrintMs() {
+  auto t = std::chrono::steady_clock::now();
+  std::vector<std::string> answer = gServer->Send(
+      "7", {"DEMO5K", "@card", "\x1f\x1e\x1f\x1e", "", "", "0", "0", "", "0", "0", "0"});
+  if (answer.size() < static_cast<size_t>(kDemoRecords))
+    std::fprintf(stderr, "printed %zu lines\n", answer.size());
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// "2": five definitions over the whole database.
+double StatisticsMs() {
+  auto t = std::chrono::steady_clock::now();
+  std::vector<std::string> answer = gServer->Send(
+      "2", {"DEMO5K", EncodeLineBreaks(kStatistics), "", "0", "0", "", "0 0 0"});
+  if (answer.size() < 10) std::fprintf(stderr, "statistics: %zu lines\n", answer.size());
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The same 5,000 cards formatted in the process, from records in memory.
+double InProcessDemoMs(FormatEngine& engine) {
+  static std::vector<TDbRecord> records = [] {
+    std::vector<TDbRecord> made;
+    for (int i = 0; i < kDemoRecords; ++i)
+      made.push_back(bench::GenerateCatalogueRecord(static_cast<unsigned>(i)));
+    return made;
+  }();
+  std::vector<std::string> lines;
+  auto t = std::chrono::steady_clock::now();
+  for (TDbRecord& record : records) {
+    lines.clear();
+    engine.FormatToLines(record, "DEMO5K", bench::kCardFormat, lines);
     benchmark::DoNotOptimize(lines.data());
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -239,6 +287,17 @@ int main(int argc, char** argv) {
   std::printf("figure server-format-10000: %.1f ms\n", Median(remote));
   std::printf("figure in-process-format-10000: %.1f ms\n", Median(local));
   std::printf("ratio server-format/in-process: %.2f\n", Median(remote) / Median(local));
+
+  std::vector<double> print, statistics, demoLocal;
+  for (int i = 0; i < 5; ++i) {
+    print.push_back(PrintMs());
+    statistics.push_back(StatisticsMs());
+    demoLocal.push_back(InProcessDemoMs(engine));
+  }
+  std::printf("figure print-5000: %.1f ms\n", Median(print));
+  std::printf("figure stat-all: %.1f ms\n", Median(statistics));
+  std::printf("figure in-process-format-5000: %.1f ms\n", Median(demoLocal));
+  std::printf("ratio print/in-process-format: %.2f\n", Median(print) / Median(demoLocal));
   benchmark::Shutdown();
   return 0;
 }
