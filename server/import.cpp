@@ -157,7 +157,8 @@ ImportKind DetectImportKind(std::string_view bytes) {
   return ImportKind::kRecordText;
 }
 
-void ReadIso2709(std::string_view bytes, const RecordSink& sink, ImportReport& report) {
+void ReadIso2709(std::string_view bytes, const RecordSink& sink, ImportReport& report,
+                 const std::string& charset) {
   MarcHandle handle;
   size_t pos = 0;
   int number = 0;
@@ -190,7 +191,11 @@ void ReadIso2709(std::string_view bytes, const RecordSink& sink, ImportReport& r
       pos += skip;
       continue;
     }
-    handle.SetIconv(rest[9] == 'a' ? nullptr : yaz_iconv_open("utf-8", "marc8"));
+    if (!charset.empty()) {
+      handle.SetIconv(yaz_iconv_open("utf-8", charset.c_str()));
+    } else {
+      handle.SetIconv(rest[9] == 'a' ? nullptr : yaz_iconv_open("utf-8", "marc8s"));
+    }
     std::vector<Field> fields;
     int length = yaz_marc_read_iso2709(handle.mt, rest.data(), declared);
     if (length <= 0 || !FieldsFromYaz(handle.mt, fields) || fields.size() <= 1) {
@@ -287,7 +292,7 @@ void ReadRecordText(std::string_view bytes, const RecordSink& sink, ImportReport
 }
 
 bool ImportFile(const fs::path& dataDir, std::string_view dbName, const fs::path& file,
-                ImportReport& report, std::string* error) {
+                ImportReport& report, std::string* error, const std::string& charset) {
   if (!IsPlainName(dbName)) {
     *error = "bad database name";
     return false;
@@ -298,12 +303,20 @@ bool ImportFile(const fs::path& dataDir, std::string_view dbName, const fs::path
     return false;
   }
   if (!UnpackIfGzip(*bytes, error)) return false;
+  if (!charset.empty()) {
+    yaz_iconv_t cd = yaz_iconv_open("utf-8", charset.c_str());
+    if (!cd) {
+      *error = "unknown character set " + charset;
+      return false;
+    }
+    yaz_iconv_close(cd);
+  }
 
   std::vector<std::vector<Field>> records;
   RecordSink sink = [&](std::vector<Field> fields) { records.push_back(std::move(fields)); };
   switch (DetectImportKind(*bytes)) {
     case ImportKind::kIso2709:
-      ReadIso2709(*bytes, sink, report);
+      ReadIso2709(*bytes, sink, report, charset);
       break;
     case ImportKind::kMarcXml:
       ReadMarcXml(*bytes, sink, report);
@@ -347,12 +360,13 @@ int RunImportCommand(int argc, char** argv) {
   std::string dataDir;
   std::string dbName;
   std::string file;
+  std::string charset;
   int i = 1;
   if (i < argc && std::strcmp(argv[i], "import") == 0) ++i;
   for (; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--data" || arg == "--db") && i + 1 < argc) {
-      (arg == "--data" ? dataDir : dbName) = argv[++i];
+    if ((arg == "--data" || arg == "--db" || arg == "--charset") && i + 1 < argc) {
+      (arg == "--data" ? dataDir : arg == "--db" ? dbName : charset) = argv[++i];
     } else if (file.empty() && !arg.starts_with("--")) {
       file = arg;
     } else {
@@ -361,12 +375,12 @@ int RunImportCommand(int argc, char** argv) {
     }
   }
   if (dataDir.empty() || dbName.empty() || file.empty()) {
-    std::fprintf(stderr, "usage: korva-server import --data DIR --db NAME FILE\n");
+    std::fprintf(stderr, "usage: korva-server import --data DIR --db NAME [--charset NAME] FILE\n");
     return 2;
   }
   ImportReport report;
   std::string error;
-  bool ok = ImportFile(dataDir, dbName, file, report, &error);
+  bool ok = ImportFile(dataDir, dbName, file, report, &error, charset);
   for (const std::string& problem : report.problems) {
     std::fprintf(stderr, "korva-server import: %s: %s\n", file.c_str(), problem.c_str());
   }

@@ -2,11 +2,15 @@
 // directory, through the store and the database's field selection, so that
 // the dictionary is built as a write over the link would build it.
 //
-//   korva-server import --data DIR --db NAME FILE
+//   korva-server import --data DIR --db NAME [--charset NAME] FILE
 //
 // FILE may be gzip-compressed. Its kind is read from its first bytes:
 // - ISO 2709 (five digits of record length first), read with YAZ; records in
-//   MARC-8 (leader position 9 not "a") are converted to UTF-8;
+//   MARC-8 (leader position 9 not "a") are converted to UTF-8 (letters with
+//   diacritics precomposed, as the dictionary's upper-casing expects). Files whose
+//   leaders do not tell the truth (Latin-1 bytes in a "MARC-8" record) are
+//   read with --charset, which names the encoding of every record (any name
+//   YAZ's iconv knows: iso-8859-1, marc8, utf-8, ...);
 // - MARCXML ("<" first), a collection or single records, read with YAZ;
 // - record text: "tag#text" lines, one record after another, each ended by a
 //   line "*****"; lines beginning with ";" are comments.
@@ -55,7 +59,9 @@ ImportKind DetectImportKind(std::string_view bytes);
 
 // Each reader hands every readable record to `sink` in file order and counts
 // and describes the others in `report`.
-void ReadIso2709(std::string_view bytes, const RecordSink& sink, ImportReport& report);
+// `charset` empty: each record's leader decides between UTF-8 and MARC-8.
+void ReadIso2709(std::string_view bytes, const RecordSink& sink, ImportReport& report,
+                 const std::string& charset = "");
 void ReadMarcXml(std::string_view bytes, const RecordSink& sink, ImportReport& report);
 void ReadRecordText(std::string_view bytes, const RecordSink& sink, ImportReport& report);
 
@@ -63,7 +69,8 @@ void ReadRecordText(std::string_view bytes, const RecordSink& sink, ImportReport
 // database directory db/NAME/ is created when it is missing. False with
 // `error` set when the file or the database cannot be opened at all.
 bool ImportFile(const std::filesystem::path& dataDir, std::string_view dbName,
-                const std::filesystem::path& file, ImportReport& report, std::string* error);
+                const std::filesystem::path& file, ImportReport& report, std::string* error,
+                const std::string& charset = "");
 
 // Entry point for "korva-server import ...": argv[0] is the program, and the
 // word "import" may stand in argv[1]. Prints a summary and every problem to

@@ -41,10 +41,10 @@ std::string Iso2709(const std::vector<MarcField>& fields) {
 }
 
 std::vector<std::vector<Field>> ReadAll(ImportKind kind, std::string_view bytes,
-                                        ImportReport& report) {
+                                        ImportReport& report, const std::string& charset = "") {
   std::vector<std::vector<Field>> records;
   RecordSink sink = [&](std::vector<Field> fields) { records.push_back(std::move(fields)); };
-  if (kind == ImportKind::kIso2709) ReadIso2709(bytes, sink, report);
+  if (kind == ImportKind::kIso2709) ReadIso2709(bytes, sink, report, charset);
   if (kind == ImportKind::kMarcXml) ReadMarcXml(bytes, sink, report);
   if (kind == ImportKind::kRecordText) ReadRecordText(bytes, sink, report);
   return records;
@@ -81,6 +81,42 @@ TEST(ImportReaders, Iso2709FieldsIndicatorsLeaderAndUtf8) {
   EXPECT_EQ(FieldText(records[0], 1000).substr(5, 4), "nam ");
   EXPECT_EQ(report.rejected, 0);
   EXPECT_TRUE(report.problems.empty());
+}
+
+TEST(ImportReaders, Iso2709CharacterSets) {
+  // The leader's position 9 says UTF-8 ("a") or MARC-8 (blank); --charset
+  // overrides it for files whose leaders are wrong.
+  std::string utf8 = Iso2709({{"245",
+                               "00\x1F"
+                               "aBøger"}});
+  std::string marc8 = utf8;  // MARC-8: 0xE2 is the acute accent before its letter
+  marc8[9] = ' ';
+  marc8.replace(marc8.find("B\xC3\xB8ger"), 6,
+                "Caf\xE2"
+                "e");
+  marc8.replace(0, 5, "00000");
+  marc8.replace(
+      0, 5,
+      std::string(5 - std::to_string(marc8.size()).size(), '0') + std::to_string(marc8.size()));
+  std::string latin1 = marc8;
+  latin1.replace(latin1.find("Caf\xE2"
+                             "e"),
+                 5, "B\xF8ger");
+  struct Case {
+    std::string bytes;
+    std::string charset;
+    std::string title;
+  } cases[] = {
+      {utf8, "", "00^aBøger"},
+      {marc8, "", "00^aCafé"},
+      {latin1, "iso-8859-1", "00^aBøger"},
+  };
+  for (const Case& c : cases) {
+    ImportReport report;
+    auto records = ReadAll(ImportKind::kIso2709, c.bytes, report, c.charset);
+    ASSERT_EQ(records.size(), 1u) << c.title;
+    EXPECT_EQ(FieldText(records[0], 245), c.title);
+  }
 }
 
 TEST(ImportReaders, Iso2709SkipsABrokenRecordAndTrailingJunk) {
@@ -238,11 +274,15 @@ TEST(ImportRealRecords, DebianExamples) {
     std::string error;
     ASSERT_TRUE(UnpackIfGzip(bytes, &error)) << error;
     ImportReport report;
-    auto records = ReadAll(DetectImportKind(bytes), bytes, report);
+    // The ISO 2709 file's leaders claim MARC-8, but its bytes are Latin-1.
+    std::string charset = c.file.string().find("marc21") != std::string::npos ? "iso-8859-1" : "";
+    auto records = ReadAll(DetectImportKind(bytes), bytes, report, charset);
     EXPECT_EQ(static_cast<int>(records.size()), c.records) << c.file;
     EXPECT_EQ(report.rejected, 0) << c.file;
     EXPECT_EQ(report.problems.size(), c.problems) << c.file;
     for (const auto& record : records) EXPECT_NE(FieldText(record, 245), "<none>") << c.file;
+    if (!charset.empty())
+      EXPECT_EQ(FieldText(records.back(), 260), "00^a[Kbh.]^bClausen bøger^c1988");
   }
 }
 
