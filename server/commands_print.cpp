@@ -169,11 +169,11 @@ void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
     return;
   }
   if (found == 0) {
-    out.assign(1, std::string(kSearchResultEmpty));
+    out = {std::to_string(kOk), std::string(kSearchResultEmpty)};
     return;
   }
   if (rows.empty()) {
-    out.assign(1, std::string(kSortResultEmpty));
+    out = {std::to_string(kOk), std::string(kSortResultEmpty)};
     return;
   }
   if (!sortFormat.empty() || !groupFormat.empty()) {
@@ -241,7 +241,8 @@ void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
     doc.Paragraph(ListTotalLine(*form, all, form->totalCaption), true);
   else
     doc.TableRow(TotalCells(*form, all, form->totalCaption), widths, true);
-  out = doc.Finish();
+  out = {std::to_string(kOk)};
+  for (std::string& line : doc.Finish()) out.push_back(std::move(line));
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
     return;
   }
   if (records == 0) {
-    out.assign(1, std::string(kSearchResultEmpty));
+    out = {std::to_string(kOk), std::string(kSearchResultEmpty)};
     return;
   }
 
@@ -248,7 +248,8 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
                  widths, true);
   }
   doc.Paragraph("Записей: " + std::to_string(records));
-  out = doc.Finish();
+  out = {std::to_string(kOk)};
+  for (std::string& line : doc.Finish()) out.push_back(std::move(line));
 }
 
 }  // namespace

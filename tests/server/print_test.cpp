@@ -54,18 +54,24 @@ class PrintTest : public ::testing::Test {
       ASSERT_EQ(client_.Send("D", {"TEST", "0", "1", NewRecordLine(fields)}).at(0), "0");
   }
 
+  // The answer after its return code "0": the document or an empty-result
+  // word; an error code stays as the only line.
+  static Lines AfterReturnCode(Lines answer) {
+    if (answer.size() >= 2 && answer[0] == "0") answer.erase(answer.begin());
+    return answer;
+  }
   Lines Print(const std::string& reference, const std::string& header = "",
               const std::string& expression = "", const std::string& low = "0",
               const std::string& high = "0", const std::string& sequential = "") {
-    return client_.Send("7", {"TEST", reference, "\x1f\x1e\x1f\x1e", header, expression, low, high,
-                              sequential, "0", "0", "0"});
+    return AfterReturnCode(client_.Send("7", {"TEST", reference, "\x1f\x1e\x1f\x1e", header,
+                                              expression, low, high, sequential, "0", "0", "0"}));
   }
   Lines Statistics(const std::string& definitions, const std::string& expression,
                    const Lines& tail, const std::string& low = "0", const std::string& high = "0",
                    const std::string& sequential = "") {
     Lines params = {"TEST", EncodeLineBreaks(definitions), expression, low, high, sequential};
     params.insert(params.end(), tail.begin(), tail.end());
-    return client_.Send("2", params);
+    return AfterReturnCode(client_.Send("2", params));
   }
   // The blocks of a document, checked to read the same before and after the
   // workstation's round trip.
@@ -81,9 +87,11 @@ class PrintTest : public ::testing::Test {
 };
 
 TEST_F(PrintTest, GroupedTableWithSubTotalsAndTotals) {
-  Lines answer = Print("@shelf");
-  ASSERT_GT(answer.size(), 3u);
-  EXPECT_EQ(answer[0].rfind("{\\rtf1", 0), 0u);
+  Lines raw = client_.Send("7", {"TEST", "@shelf", "", "", "", "0", "0", "", "0", "0", "0"});
+  ASSERT_GT(raw.size(), 3u);
+  EXPECT_EQ(raw[0], "0");  // the return code, then the document
+  EXPECT_EQ(raw[1].rfind("{\\rtf1", 0), 0u);
+  Lines answer = PrintTest::AfterReturnCode(raw);
   RtfBlocks expected = {
       {"Shelf list"},
       {"№", "Author", "Title", "Copies", "Language"},
@@ -154,6 +162,8 @@ TEST_F(PrintTest, GroupRestrictions) {
 }
 
 TEST_F(PrintTest, EmptyResultWordsAndErrors) {
+  EXPECT_EQ(client_.Send("7", {"TEST", "@shelf", "", "", "A=NOBODY", "0", "0", "", "0", "0", "0"}),
+            (Lines{"0", "ERROR_SEARCH_RESULT_EMPTY"}));
   EXPECT_EQ(Print("@shelf", "", "A=NOBODY"), Lines{"ERROR_SEARCH_RESULT_EMPTY"});
   EXPECT_EQ(Print("@shelf", "", "", "0", "0", "'0'"), Lines{"ERROR_SEARCH_RESULT_EMPTY"});
   EXPECT_EQ(Print("@nokey"), Lines{"ERROR_SORT_RESULT_EMPTY"});
@@ -262,10 +272,13 @@ TEST(PrintGatewayTest, TheWorkstationLinkWorksThroughTheHttpGateway) {
                             {"0", "0", "0"}, result),
             1);
   Lines lines = ResultTexts(result);
+  ASSERT_EQ(lines.at(0), "0");
+  lines.erase(lines.begin());
   EXPECT_EQ(ReadRtfBlocks(AfterRoundTrip(lines)), (RtfBlocks{{"Странник /"}, {"Итого: 1"}}));
   ASSERT_EQ(link.RunStatistics("TEST", "200^a,10,1000,0", "", 0, 0, "", {"0", "0", "0"}, result),
             1);
   EXPECT_EQ(ReadRtfBlocks(Joined(ResultTexts(result))).at(3), (Lines{"Странник", "1", "100.0"}));
+  EXPECT_EQ(ResultTexts(result).at(0), "0");
   EXPECT_TRUE(prompts.Log().empty());
 
   // Anything but a POST is refused with a status line.
