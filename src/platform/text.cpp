@@ -224,6 +224,25 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string AsciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
 std::string Utf8ToUpper(std::string_view text) {
   for (unsigned char c : text)
     if (c >= 0x80) {
@@ -234,10 +253,7 @@ std::string Utf8ToUpper(std::string_view text) {
       u.toUTF8String(out);
       return out;
     }
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
+  return AsciiUpper(text);
 }
 
 std::string Utf8ToLower(std::string_view text) {

@@ -51,6 +51,11 @@ void AppendUtf8(std::string& out, char32_t cp);
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// ASCII letters compared and upper-cased without regard to case; other
+// bytes as they are (names, markers, keys).
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+std::string AsciiUpper(std::string_view text);
+
 // Full Unicode case mapping (root locale).
 std::string Utf8ToUpper(std::string_view text);
 std::string Utf8ToLower(std::string_view text);

@@ -4,16 +4,11 @@
 #include <sstream>
 
 #include "format/record.h"
+#include "platform/text.h"
 
 namespace korva {
 
 namespace {
-std::string UpperAscii(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 std::string Trim(std::string_view text) {
   size_t b = text.find_first_not_of(" \t");
@@ -37,9 +32,9 @@ std::optional<std::string> FileFormatHost::GetTextResource(std::string_view, std
       fileName.find("..") != std::string_view::npos)
     return std::nullopt;
   std::error_code ec;
-  std::string wanted = UpperAscii(fileName);
+  std::string wanted = AsciiUpper(fileName);
   for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
-    if (UpperAscii(entry.path().filename().string()) == wanted) return ReadFile(entry.path());
+    if (AsciiUpper(entry.path().filename().string()) == wanted) return ReadFile(entry.path());
   }
   return std::nullopt;
 }
@@ -52,12 +47,12 @@ bool FileFormatHost::LoadConfig(const std::filesystem::path& file) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
-      section = UpperAscii(Trim(std::string_view(line).substr(1, line.size() - 2)));
+      section = AsciiUpper(Trim(std::string_view(line).substr(1, line.size() - 2)));
       continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    config_[section][UpperAscii(Trim(std::string_view(line).substr(0, eq)))] =
+    config_[section][AsciiUpper(Trim(std::string_view(line).substr(0, eq)))] =
         Trim(std::string_view(line).substr(eq + 1));
   }
   hasConfig_ = true;
@@ -66,9 +61,9 @@ bool FileFormatHost::LoadConfig(const std::filesystem::path& file) {
 
 std::optional<std::string> FileFormatHost::ConfigValue(std::string_view section, std::string_view key) {
   if (!hasConfig_) return std::nullopt;
-  auto s = config_.find(UpperAscii(section));
+  auto s = config_.find(AsciiUpper(section));
   if (s == config_.end()) return std::nullopt;
-  auto k = s->second.find(UpperAscii(key));
+  auto k = s->second.find(AsciiUpper(key));
   if (k == s->second.end()) return std::nullopt;
   return k->second;
 }
