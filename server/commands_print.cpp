@@ -18,8 +18,8 @@ namespace korva::server {
 namespace {
 
 struct Row {
-  std::string group;      // as printed
-  std::string groupKey;   // as compared
+  std::string group;     // as printed
+  std::string groupKey;  // as compared
   std::string sortKey;
   int32_t mfn = 0;
   std::vector<std::string> cells;
@@ -76,7 +76,8 @@ void AddToTotals(Totals& totals, const OutputForm& form, const Row& row) {
   totals.values.resize(form.columns.size(), 0.0);
   for (size_t i = 0; i < form.columns.size(); ++i) {
     const std::string& cell = row.cells[i];
-    if (form.columns[i].total == OutputColumn::Total::kCount && !cell.empty()) totals.values[i] += 1;
+    if (form.columns[i].total == OutputColumn::Total::kCount && !cell.empty())
+      totals.values[i] += 1;
     if (form.columns[i].total == OutputColumn::Total::kSum) totals.values[i] += CellNumber(cell);
   }
 }
@@ -247,6 +248,8 @@ void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
 
 }  // namespace
 
-void RegisterPrintCommands(ServerCore& core) { core.SetHandler('7', PrintTable); }
+void RegisterPrintCommands(ServerCore& core) {
+  core.SetHandler('7', PrintTable);
+}
 
 }  // namespace korva::server

@@ -28,7 +28,7 @@ struct Definition {
 };
 
 struct Tally {
-  std::unordered_map<std::string, size_t> index;  // value -> position in values
+  std::unordered_map<std::string, size_t> index;       // value -> position in values
   std::vector<std::pair<std::string, size_t>> values;  // in order of first appearance
   size_t counted = 0;
 };
@@ -87,8 +87,7 @@ std::string ElementFormat(const std::string& element) {
   size_t digits = 0;
   while (digits < element.size() && element[digits] >= '0' && element[digits] <= '9') ++digits;
   bool tag = digits > 0 && digits <= 5 &&
-             (digits == element.size() ||
-              (element.size() == digits + 2 && element[digits] == '^'));
+             (digits == element.size() || (element.size() == digits + 2 && element[digits] == '^'));
   if (!tag) return element;
   return "(v" + element + "/)";
 }
@@ -145,7 +144,8 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
   for (const std::string& line : SplitLines(DecodeLineBreaks(request.Param(1)))) {
     std::optional<Definition> d = ParseDefinition(line);
     if (!d) continue;
-    d->prepared = worker.engine.PrepareFormat(db->Name(), FormatForEngine(ElementFormat(d->element)));
+    d->prepared =
+        worker.engine.PrepareFormat(db->Name(), FormatForEngine(ElementFormat(d->element)));
     definitions.push_back(std::move(*d));
   }
   if (definitions.empty()) {
@@ -211,7 +211,6 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
       }
       case 1:
       case 2: {
-        std::vector<std::string> keys;
         // Equal counts keep value order.
         std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
           return CompareKeys(KeyForComparing(a.first), KeyForComparing(b.first)) < 0;
@@ -230,8 +229,8 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
     if (name != names.end() && !name->second.empty()) title += " — " + name->second;
     doc.Paragraph(title, true);
     doc.TableRow({"Значение", "Количество", "Доля, %"}, widths, true);
-    size_t listed = def.limit > 0 ? std::min(values.size(), static_cast<size_t>(def.limit))
-                                  : values.size();
+    size_t listed =
+        def.limit > 0 ? std::min(values.size(), static_cast<size_t>(def.limit)) : values.size();
     for (size_t i = 0; i < listed; ++i)
       doc.TableRow({values[i].first, std::to_string(values[i].second),
                     Share(values[i].second, tally.counted)},
@@ -254,6 +253,8 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
 
 }  // namespace
 
-void RegisterStatisticsCommands(ServerCore& core) { core.SetHandler('2', RunStatistics); }
+void RegisterStatisticsCommands(ServerCore& core) {
+  core.SetHandler('2', RunStatistics);
+}
 
 }  // namespace korva::server

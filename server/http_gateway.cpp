@@ -74,7 +74,8 @@ HttpRequestReader::State HttpRequestReader::Feed(std::string_view bytes) {
   if (buffer_.size() - bodyStart_ < bodyLength_) return state_;
   std::string_view body(buffer_.data() + bodyStart_, bodyLength_);
   // The end marker closes the body; the line break before it is the sender's.
-  if (body.size() >= kEndMarker.size() && body.substr(body.size() - kEndMarker.size()) == kEndMarker)
+  if (body.size() >= kEndMarker.size() &&
+      body.substr(body.size() - kEndMarker.size()) == kEndMarker)
     body.remove_suffix(kEndMarker.size());
   if (body.size() >= 2 && body.substr(body.size() - 2) == "\r\n") body.remove_suffix(2);
   content_ = std::string(body);
@@ -88,7 +89,9 @@ HttpRequestReader::State HttpRequestReader::Finish() {
   return state_;
 }
 
-std::string HttpGatewayAnswer(std::string_view tcpAnswer) { return HttpAnswer(tcpAnswer); }
+std::string HttpGatewayAnswer(std::string_view tcpAnswer) {
+  return HttpAnswer(tcpAnswer);
+}
 
 std::string HttpRefusal(std::string_view status) {
   return "HTTP/1.0 " + std::string(status) + "\r\nContent-Type: text/plain\r\n\r\n";

@@ -19,7 +19,9 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -81,7 +83,9 @@ OutputForm ListFormForFormat(std::string_view formatName) {
   return form;
 }
 
-std::string KeyForComparing(std::string_view key) { return Utf8ToUpper(key); }
+std::string KeyForComparing(std::string_view key) {
+  return Utf8ToUpper(key);
+}
 
 int CompareKeys(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;

@@ -23,7 +23,7 @@ struct OutputForm {
   bool numbered = false;
   std::string sortFormat;
   std::string groupFormat;
-  std::string entryFormat;  // lists
+  std::string entryFormat;            // lists
   std::vector<OutputColumn> columns;  // tables
   std::string totalCaption = "Итого";
   int fontSize = 10;

@@ -28,7 +28,8 @@ int32_t Number(std::string_view text) {
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\r' || s.front() == '\n'))
     s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -78,9 +79,9 @@ std::vector<int32_t> GroupCandidates(Database& db, const GroupSpec& spec, int& c
     listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
   }
   if (!spec.expression.empty()) {
-    SearchResult found = EvaluateSearch(spec.expression, [&db](std::string_view term, bool truncated) {
-      return db.Lookup(term, truncated);
-    });
+    SearchResult found = EvaluateSearch(
+        spec.expression,
+        [&db](std::string_view term, bool truncated) { return db.Lookup(term, truncated); });
     if (found.code != 0) {
       code = found.code;
       return {};

@@ -16,7 +16,9 @@ void AppendUnit(std::string& out, char16_t unit) {
   out += '?';
 }
 
-bool IsRtfGroup(std::string_view text) { return text.size() >= 2 && text[0] == '{' && text[1] == '\\'; }
+bool IsRtfGroup(std::string_view text) {
+  return text.size() >= 2 && text[0] == '{' && text[1] == '\\';
+}
 
 std::string CellContent(std::string_view text) {
   return IsRtfGroup(text) ? std::string(text) : RtfText(text);
@@ -98,7 +100,8 @@ void RtfDocument::RawParagraph(std::string_view rtf) {
 void RtfDocument::TableRow(const std::vector<std::string>& cells, const std::vector<int>& widths,
                            bool bold) {
   int total = 0;
-  for (size_t i = 0; i < cells.size(); ++i) total += i < widths.size() && widths[i] > 0 ? widths[i] : 1;
+  for (size_t i = 0; i < cells.size(); ++i)
+    total += i < widths.size() && widths[i] > 0 ? widths[i] : 1;
   std::string line = "\\trowd\\trgaph70\\trleft0";
   int used = 0;
   int x = 0;

@@ -111,11 +111,11 @@ class ServerCore {
 };
 
 // The handlers, one file per family.
-void RegisterSessionCommands(ServerCore& core);  // A, B, N
-void RegisterFileCommands(ServerCore& core);     // L
-void RegisterRecordCommands(ServerCore& core);   // O, D, G
-void RegisterTermCommands(ServerCore& core);     // H, P, I, K
-void RegisterPrintCommands(ServerCore& core);    // 7
+void RegisterSessionCommands(ServerCore& core);     // A, B, N
+void RegisterFileCommands(ServerCore& core);        // L
+void RegisterRecordCommands(ServerCore& core);      // O, D, G
+void RegisterTermCommands(ServerCore& core);        // H, P, I, K
+void RegisterPrintCommands(ServerCore& core);       // 7
 void RegisterStatisticsCommands(ServerCore& core);  // 2
 
 }  // namespace korva::server

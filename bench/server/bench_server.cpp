@@ -209,8 +209,8 @@ double PrintMs() {
 // "2": five definitions over the whole database.
 double StatisticsMs() {
   auto t = std::chrono::steady_clock::now();
-  std::vector<std::string> answer = gServer->Send(
-      "2", {"DEMO5K", EncodeLineBreaks(kStatistics), "", "0", "0", "", "0 0 0"});
+  std::vector<std::string> answer =
+      gServer->Send("2", {"DEMO5K", EncodeLineBreaks(kStatistics), "", "0", "0", "", "0 0 0"});
   if (answer.size() < 10) std::fprintf(stderr, "statistics: %zu lines\n", answer.size());
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }

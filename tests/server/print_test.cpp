@@ -32,7 +32,9 @@ std::string Joined(const Lines& lines) {
 
 // What the workstation writes into the file: the answer put into a rich
 // edit as text, saved as RTF and repaired.
-std::string AfterRoundTrip(const Lines& lines) { return RtfUnescape(RichEditRtf(Joined(lines))); }
+std::string AfterRoundTrip(const Lines& lines) {
+  return RtfUnescape(RichEditRtf(Joined(lines)));
+}
 
 class PrintTest : public ::testing::Test {
  protected:
@@ -40,15 +42,40 @@ class PrintTest : public ::testing::Test {
     ASSERT_NE(server_.Port(), 0);
     ASSERT_EQ(client_.Register().at(0), "0");
     const std::vector<Fields> records = {
-        {{200, "^aWar and Peace"}, {700, "^aTolstoy"}, {210, "^d1869"}, {101, "rus"}, {215, "2"},
-         {910, "^b1"}, {910, "^b2"}},
-        {{200, "^aAnna Karenina"}, {700, "^aTolstoy"}, {210, "^d1877"}, {101, "rus"}, {215, "1"},
+        {{200, "^aWar and Peace"},
+         {700, "^aTolstoy"},
+         {210, "^d1869"},
+         {101, "rus"},
+         {215, "2"},
+         {910, "^b1"},
+         {910, "^b2"}},
+        {{200, "^aAnna Karenina"},
+         {700, "^aTolstoy"},
+         {210, "^d1877"},
+         {101, "rus"},
+         {215, "1"},
          {910, "^b3"}},
-        {{200, "^aThe Idiot"}, {700, "^aDostoevsky"}, {210, "^d1869"}, {101, "rus"}, {215, "3"},
-         {910, "^b4"}, {910, "^b5"}, {910, "^b6"}},
-        {{200, "^aДубровский"}, {700, "^aПушкин"}, {210, "^d1841"}, {101, "rus"}, {215, "1"}, {910, "^b7"}},
+        {{200, "^aThe Idiot"},
+         {700, "^aDostoevsky"},
+         {210, "^d1869"},
+         {101, "rus"},
+         {215, "3"},
+         {910, "^b4"},
+         {910, "^b5"},
+         {910, "^b6"}},
+        {{200, "^aДубровский"},
+         {700, "^aПушкин"},
+         {210, "^d1841"},
+         {101, "rus"},
+         {215, "1"},
+         {910, "^b7"}},
         {{200, "^aEmma {and} \\ more"}, {700, "^aAusten"}, {210, "^d1815"}, {101, "eng"}},
-        {{200, "^aBleak House"}, {700, "^aDickens"}, {210, "^d1853"}, {215, "2"}, {910, "^b8"}, {910, "^b9"}},
+        {{200, "^aBleak House"},
+         {700, "^aDickens"},
+         {210, "^d1853"},
+         {215, "2"},
+         {910, "^b8"},
+         {910, "^b9"}},
     };
     for (const Fields& fields : records)
       ASSERT_EQ(client_.Send("D", {"TEST", "0", "1", NewRecordLine(fields)}).at(0), "0");
@@ -66,8 +93,8 @@ class PrintTest : public ::testing::Test {
     return AfterReturnCode(client_.Send("7", {"TEST", reference, "\x1f\x1e\x1f\x1e", header,
                                               expression, low, high, sequential, "0", "0", "0"}));
   }
-  Lines Statistics(const std::string& definitions, const std::string& expression,
-                   const Lines& tail, const std::string& low = "0", const std::string& high = "0",
+  Lines Statistics(const std::string& definitions, const std::string& expression, const Lines& tail,
+                   const std::string& low = "0", const std::string& high = "0",
                    const std::string& sequential = "") {
     Lines params = {"TEST", EncodeLineBreaks(definitions), expression, low, high, sequential};
     params.insert(params.end(), tail.begin(), tail.end());
@@ -131,9 +158,8 @@ TEST_F(PrintTest, ListsFromFormsAndFromBarePrintFormats) {
                                               {"Records: 6"}}));
   // A print format without a form: MFN order, unnumbered.
   RtfBlocks brief = Read(Print("brief", "", "A=TOLSTOY"));
-  EXPECT_EQ(brief, (RtfBlocks{{"War and Peace / Tolstoy"},
-                              {"Anna Karenina / Tolstoy"},
-                              {"Итого: 2"}}));
+  EXPECT_EQ(brief,
+            (RtfBlocks{{"War and Peace / Tolstoy"}, {"Anna Karenina / Tolstoy"}, {"Итого: 2"}}));
 }
 
 TEST_F(PrintTest, GroupRestrictions) {
@@ -142,12 +168,19 @@ TEST_F(PrintTest, GroupRestrictions) {
     Lines titles;
   };
   const Case cases[] = {
-      {"", "0", "0", "", {"War and Peace", "Anna Karenina", "The Idiot", "Дубровский",
-                          "Emma {and} \\ more", "Bleak House"}},
+      {"",
+       "0",
+       "0",
+       "",
+       {"War and Peace", "Anna Karenina", "The Idiot", "Дубровский", "Emma {and} \\ more",
+        "Bleak House"}},
       {"", "2", "4", "", {"Anna Karenina", "The Idiot", "Дубровский"}},
       {"", "5", "0", "", {"Emma {and} \\ more", "Bleak House"}},
       {"T=THE IDIOT+A=TOLSTOY", "2", "0", "", {"Anna Karenina", "The Idiot"}},
-      {"", "0", "0", "if v101='eng' or v700^a:'Dick' then '1' fi",
+      {"",
+       "0",
+       "0",
+       "if v101='eng' or v700^a:'Dick' then '1' fi",
        {"Emma {and} \\ more", "Bleak House"}},
   };
   data_.Write("db/TEST/titles.pft", "v200^a");
@@ -180,8 +213,7 @@ TEST_F(PrintTest, FormatsReachOtherRecordsAndTheDictionaryOnTheServer) {
   EXPECT_EQ(format("f(l('A=TOLSTOY'),0,0),'|',ref(l('T=THE IDIOT'),v700^a)", "6"),
             Lines({"0", "1", "6#1|Dostoevsky"}));
   // Missing terms give 0; a missing record formats as nothing.
-  EXPECT_EQ(format("f(l('A=NOBODY'),0,0),'|',ref(99,v200^a),'|'", "1"),
-            Lines({"0", "1", "1#0||"}));
+  EXPECT_EQ(format("f(l('A=NOBODY'),0,0),'|',ref(99,v200^a),'|'", "1"), Lines({"0", "1", "1#0||"}));
   // A printed table may use them too.
   data_.Write("db/TEST/next.ofm", "COLUMN=Next|1||ref(mfn+1,v200^a)\n");
   RtfBlocks blocks = Read(Print("@next", "", "", "5", "0"));
@@ -241,8 +273,8 @@ TEST_F(PrintTest, StatisticsGroupKinds) {
       {"", {"0", "0", "0"}, "3", "if v101='rus' then '1' fi", {"Dostoevsky=1", "Пушкин=1"}},
   };
   for (const Case& c : cases) {
-    RtfBlocks blocks = Read(Statistics("700^a,10,1000,3", c.expression, c.tail, c.low, "0",
-                                       c.sequential));
+    RtfBlocks blocks =
+        Read(Statistics("700^a,10,1000,3", c.expression, c.tail, c.low, "0", c.sequential));
     std::vector<Lines> columns = ValueColumns(blocks);
     ASSERT_EQ(columns.size(), 1u) << c.tail[0];
     EXPECT_EQ(columns[0], c.values) << c.tail[0];
@@ -268,8 +300,8 @@ TEST(PrintGatewayTest, TheWorkstationLinkWorksThroughTheHttpGateway) {
   ASSERT_EQ(ResultTexts(result), Lines{"0"});
   ASSERT_EQ(link.RawCommand("D", {"TEST", "0", "1", NewRecordLine({{200, "^aСтранник"}})}, result),
             1);
-  ASSERT_EQ(link.PrintTable("TEST", "@brief", "\x1f\x1e\x1f\x1e", "", "", 0, 0, "",
-                            {"0", "0", "0"}, result),
+  ASSERT_EQ(link.PrintTable("TEST", "@brief", "\x1f\x1e\x1f\x1e", "", "", 0, 0, "", {"0", "0", "0"},
+                            result),
             1);
   Lines lines = ResultTexts(result);
   ASSERT_EQ(lines.at(0), "0");
@@ -284,6 +316,37 @@ TEST(PrintGatewayTest, TheWorkstationLinkWorksThroughTheHttpGateway) {
   // Anything but a POST is refused with a status line.
   std::string refused = ExchangeBytes(server.Port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(refused.rfind("HTTP/1.0 405", 0), 0u) << refused;
+}
+
+TEST(PrintGatewayTest, RefusesWhatIsNoGatewayRequest) {
+  DataCopy data;
+  ListenerOptions options;
+  options.http = true;
+  options.maxRequestBytes = 1000;
+  ServerThread server(data.Path(), options);
+  struct Case {
+    std::string request, status;
+  };
+  const Case cases[] = {
+      {"GET /cgi-bin/wwwkorva.exe HTTP/1.1\r\n\r\n", "HTTP/1.0 405"},
+      {"POST /cgi-bin/wwwkorva.exe HTTP/1.1\r\nHost: x\r\n\r\nN\n", "HTTP/1.0 411"},
+      {"POST / HTTP/1.1\r\nContent-length: 12x\r\n\r\n", "HTTP/1.0 400"},
+      {"POST / HTTP/1.1\r\nContent-length: 5000\r\n\r\n", "HTTP/1.0 413"},
+  };
+  for (const Case& c : cases) {
+    std::string answer = ExchangeBytes(server.Port(), c.request);
+    EXPECT_EQ(answer.rfind(c.status, 0), 0u) << c.request << " -> " << answer;
+  }
+  // A request that arrives whole is answered between the markers; its
+  // header names an unregistered client.
+  std::string content = "N\nP\nN\n5\n1\n\nX\n\n\n\n\r\nKORVA_END_REQUEST";
+  std::string answer = ExchangeBytes(
+      server.Port(), "POST /x HTTP/1.1\r\nContent-length: " + std::to_string(content.size()) +
+                         "\r\n\r\n" + content);
+  EXPECT_EQ(answer.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << answer;
+  size_t start = answer.find("KORVA_START_REQUEST\r\nN\r\n5\r\n1\r\n");
+  EXPECT_NE(start, std::string::npos) << answer;
+  EXPECT_NE(answer.find("-3337\r\nKORVA_END_REQUEST"), std::string::npos) << answer;
 }
 
 // LibreOffice opens the documents with their tables (skipped without it).
@@ -301,8 +364,9 @@ TEST_F(PrintTest, LibreOfficeReadsTheDocuments) {
   }
   QProcess process;
   process.setWorkingDirectory(dir.path());
-  process.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
-                          "--convert-to", "txt:Text (encoded):UTF8", "table.rtf", "statistics.rtf"});
+  process.start(soffice,
+                {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
+                 "--convert-to", "txt:Text (encoded):UTF8", "table.rtf", "statistics.rtf"});
   ASSERT_TRUE(process.waitForFinished(120000));
   auto text = [&](const char* name) {
     std::ifstream in(dir.path().toStdString() + "/" + name);
@@ -311,7 +375,8 @@ TEST_F(PrintTest, LibreOfficeReadsTheDocuments) {
     return s.str();
   };
   std::string table = text("table.txt");
-  for (const char* expected : {"Shelf list", "Dostoevsky", "Дубровский", "Total (1869): 2", "Total: 6"})
+  for (const char* expected :
+       {"Shelf list", "Dostoevsky", "Дубровский", "Total (1869): 2", "Total: 6"})
     EXPECT_NE(table.find(expected), std::string::npos) << expected << "\n" << table;
   std::string statistics = text("statistics.txt");
   for (const char* expected : {"Tolstoy", "33.3", "Пушкин", "Записей: 6"})

@@ -14,7 +14,9 @@ RtfBlocks ReadRtfBlocks(std::string_view rtf) {
   std::vector<std::string> row;
   char16_t high = 0;
   size_t i = 0;
-  auto startsAt = [&](size_t pos, std::string_view word) { return rtf.substr(pos, word.size()) == word; };
+  auto startsAt = [&](size_t pos, std::string_view word) {
+    return rtf.substr(pos, word.size()) == word;
+  };
   while (i < rtf.size()) {
     char c = rtf[i];
     if (c == '{') {
