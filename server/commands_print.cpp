@@ -218,8 +218,7 @@ void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
     ++number;
     if (form->list) {
       std::string entry = row.cells[0];
-      if (form->numbered && !(entry.size() > 1 && entry[0] == '{' && entry[1] == '\\'))
-        entry = std::to_string(number) + ". " + entry;
+      if (form->numbered && !IsRtfGroup(entry)) entry = std::to_string(number) + ". " + entry;
       doc.Paragraph(entry);
     } else {
       std::vector<std::string> cells;

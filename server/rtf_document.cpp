@@ -16,9 +16,27 @@ void AppendUnit(std::string& out, char16_t unit) {
   out += '?';
 }
 
+}  // namespace
+
+// Output taken as RTF must be one balanced group from its first to its last
+// character; anything else (a record's text that merely starts with "{\\")
+// is printed as text, so that record data cannot unbalance the document.
 bool IsRtfGroup(std::string_view text) {
-  return text.size() >= 2 && text[0] == '{' && text[1] == '\\';
+  if (text.size() < 3 || text[0] != '{' || text[1] != '\\' || text.back() != '}') return false;
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\') {
+      ++i;  // an escaped character or the first letter of a control word
+      continue;
+    }
+    if (c == '{') ++depth;
+    if (c == '}' && --depth == 0 && i + 1 != text.size()) return false;
+  }
+  return depth == 0;
 }
+
+namespace {
 
 std::string CellContent(std::string_view text) {
   return IsRtfGroup(text) ? std::string(text) : RtfText(text);

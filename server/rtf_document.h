@@ -18,6 +18,10 @@ namespace korva::server {
 // Windows-1251). A line break becomes "\line".
 std::string RtfText(std::string_view text);
 
+// True when text is one balanced RTF group ("{\\..." to its closing "}"),
+// which cells and entries copy as they stand.
+bool IsRtfGroup(std::string_view text);
+
 class RtfDocument {
  public:
   RtfDocument(int fontSizePoints = 10, bool landscape = false);
@@ -31,7 +35,7 @@ class RtfDocument {
   void RawParagraph(std::string_view rtf);
 
   // A table row; widths are relative and shared out over the page width.
-  // Cells that begin with "{\" are RTF groups taken as they stand.
+  // Cells that are RTF groups (IsRtfGroup) are taken as they stand.
   void TableRow(const std::vector<std::string>& cells, const std::vector<int>& widths,
                 bool bold = false);
 

@@ -162,6 +162,20 @@ TEST_F(PrintTest, ListsFromFormsAndFromBarePrintFormats) {
             (RtfBlocks{{"War and Peace / Tolstoy"}, {"Anna Karenina / Tolstoy"}, {"Итого: 2"}}));
 }
 
+TEST_F(PrintTest, OnlyBalancedRtfGroupsPassAsMarkup) {
+  ASSERT_EQ(client_.Send("D", {"TEST", "0", "1", NewRecordLine({{200, "^a{\\b unclosed"}})}).at(0),
+            "0");
+  data_.Write("db/TEST/marked.ofm",
+              "KIND=LIST\nENTRY=if mfn=1 then '{\\b 'v200^a'}' else v200^a fi\n");
+  Lines answer = Print("@marked", "", "", "0", "0", "if mfn=1 or mfn=7 then '1' fi");
+  RtfBlocks blocks = Read(answer);
+  EXPECT_EQ(blocks, (RtfBlocks{{"War and Peace"}, {"{\\b unclosed"}, {"Итого: 2"}}));
+  // The format's own group stays markup: the title is bold.
+  std::string all = Joined(answer);
+  EXPECT_NE(all.find("{\\b War and Peace}"), std::string::npos);
+  EXPECT_NE(all.find("\\{\\\\b unclosed"), std::string::npos);
+}
+
 TEST_F(PrintTest, GroupRestrictions) {
   struct Case {
     std::string expression, low, high, sequential;
