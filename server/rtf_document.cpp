@@ -19,7 +19,7 @@ void AppendUnit(std::string& out, char16_t unit) {
 }  // namespace
 
 // Output taken as RTF must be one balanced group from its first to its last
-// character; anything else (a record's text that merely starts with "{\\")
+// character; anything else (a record's text that merely starts with "{\")
 // is printed as text, so that record data cannot unbalance the document.
 bool IsRtfGroup(std::string_view text) {
   if (text.size() < 3 || text[0] != '{' || text[1] != '\\' || text.back() != '}') return false;

@@ -18,7 +18,7 @@ namespace korva::server {
 // Windows-1251). A line break becomes "\line".
 std::string RtfText(std::string_view text);
 
-// True when text is one balanced RTF group ("{\\..." to its closing "}"),
+// True when text is one balanced RTF group ("{\..." to its closing "}"),
 // which cells and entries copy as they stand.
 bool IsRtfGroup(std::string_view text);
 
