@@ -1,4 +1,4 @@
-// L: text files by FileSpec, one answer line per spec, the file's line
+// L: text files by FileSpec, one answer line per FileSpec, the file's line
 // breaks encoded. A missing file, or a name that tries to leave its
 // directory, answers an empty line. File answers carry no return code.
 #include "link/line_breaks.h"

@@ -33,13 +33,13 @@ std::vector<int32_t> Database::Lookup(std::string_view term, bool truncated) {
 
 Database* DatabaseSet::FindOpen(std::string_view name) {
   std::lock_guard lock(mutex_);
-  auto it = open_.find(UpperAscii(name));
+  auto it = open_.find(AsciiUpper(name));
   return it == open_.end() ? nullptr : it->second.get();
 }
 
 Database* DatabaseSet::Open(std::string_view name, FormatEngine& engine) {
   if (!IsPlainName(name)) return nullptr;
-  std::string key = UpperAscii(name);
+  std::string key = AsciiUpper(name);
   std::lock_guard lock(mutex_);
   auto it = open_.find(key);
   if (it != open_.end()) return it->second.get();
@@ -51,7 +51,7 @@ Database* DatabaseSet::Open(std::string_view name, FormatEngine& engine) {
   fs::create_directories(data_.StoreDir(), ec);
   std::string error;
   std::unique_ptr<RecordStore> store =
-      RecordStore::Open((data_.StoreDir() / (UpperAscii(folderName) + ".sqlite")).string(), &error);
+      RecordStore::Open((data_.StoreDir() / (AsciiUpper(folderName) + ".sqlite")).string(), &error);
   if (!store) {
     std::cerr << "korva-server: cannot open the store of " << key << ": " << error << "\n";
     return nullptr;
@@ -68,7 +68,7 @@ Database* DatabaseSet::Open(std::string_view name, FormatEngine& engine) {
     tableText = ReadWholeFile(*table).value_or("");
     if (!tableText.empty()) upper = TermUpperCase::FromTableFile(tableText);
   }
-  auto db = std::make_unique<Database>(UpperAscii(folderName), *dir, std::move(store),
+  auto db = std::make_unique<Database>(AsciiUpper(folderName), *dir, std::move(store),
                                        ParseFieldSelection(fst), std::move(upper));
   // The dictionary belongs to the field selection and the case table it was
   // built with; either changing means rebuilding it.

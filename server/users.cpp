@@ -4,25 +4,6 @@
 
 namespace korva::server {
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
 bool UserTable::Load(const std::string& path) {
   users_.clear();
   std::ifstream in(path, std::ios::binary);
@@ -43,12 +24,12 @@ bool UserTable::Load(const std::string& path) {
 int UserTable::Check(std::string_view name, std::string_view password,
                      std::string_view code) const {
   for (const UserEntry& user : users_) {
-    if (!EqualNoCase(user.name, name)) continue;
+    if (!EqualsIgnoringAsciiCase(user.name, name)) continue;
     if (user.password != password) return kRegBadUser;
     if (user.codes == "*") return kRegOk;
     if (code.size() != 1) return kRegNoWorkstation;
     for (char c : user.codes)
-      if (EqualNoCase(std::string_view(&c, 1), code)) return kRegOk;
+      if (EqualsIgnoringAsciiCase(std::string_view(&c, 1), code)) return kRegOk;
     return kRegNoWorkstation;
   }
   return kRegBadUser;
@@ -91,7 +72,7 @@ bool ClientRegistry::Touch(const std::string& clientId, std::string_view user) {
     clients_.erase(it);
     return false;
   }
-  if (!EqualNoCase(it->second.user, user)) return false;
+  if (!EqualsIgnoringAsciiCase(it->second.user, user)) return false;
   it->second.lastSeen = now;
   return true;
 }

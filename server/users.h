@@ -8,6 +8,8 @@
 // lines beginning with ";" are skipped.
 #pragma once
 
+#include "platform/text.h"
+
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -74,8 +76,9 @@ class ClientRegistry {
   std::map<std::string, Client> clients_;
 };
 
-// ASCII case-insensitive equality (user names, file names, database names).
-bool EqualNoCase(std::string_view a, std::string_view b);
-std::string UpperAscii(std::string_view text);
+// ASCII case-insensitive equality and upper case (user names, file names,
+// database names) come from the text module.
+using korva::AsciiUpper;
+using korva::EqualsIgnoringAsciiCase;
 
 }  // namespace korva::server

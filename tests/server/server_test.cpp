@@ -101,7 +101,7 @@ TEST_F(ServerTest, TextFilesByNameWithoutRegardToCase) {
                                                             "First entry\x1f\x1e"
                                                             "b\x1f\x1e"
                                                             "Second entry\x1f\x1e*****\x1f\x1e"});
-  // A group: one line per spec in the order asked, missing files empty.
+  // A group: one line per FileSpec in the order asked, missing files empty.
   Lines group = client_->Send(
       "L", {"0..SYSFILE.TXT", "10.TEST.nothing.pft", "1..dep.txt", "10.TEST.Brief.PFT"});
   ASSERT_EQ(group.size(), 4u);
