@@ -172,23 +172,19 @@ int ServerLink::FormatVirtualRecord(std::string_view db, std::string_view format
 
 int ServerLink::ReadTerms(std::string_view db, std::string_view startTerm, int count,
                           std::optional<std::string_view> format, ResultList& result) {
-  int rc = RunCommand(
-      "H",
-      [&] {
-        Params params;
-        params.Line(db).Line(startTerm).Number(count);
-        if (format) params.Line(*format);
-        return params.Text();
-      },
-      result);
-  if (rc == kValid) SplitLinesAtHash(result, 1);
-  return rc;
+  return WalkTerms("H", db, startTerm, count, format, result);
 }
 
 int ServerLink::ReadTermsBack(std::string_view db, std::string_view startTerm, int count,
                               std::optional<std::string_view> format, ResultList& result) {
+  return WalkTerms("P", db, startTerm, count, format, result);
+}
+
+// The dictionary walks forward ("H") and backward ("P") differ only in the code.
+int ServerLink::WalkTerms(std::string_view code, std::string_view db, std::string_view startTerm,
+                          int count, std::optional<std::string_view> format, ResultList& result) {
   int rc = RunCommand(
-      "P",
+      code,
       [&] {
         Params params;
         params.Line(db).Line(startTerm).Number(count);

@@ -158,6 +158,8 @@ class ServerLink : public QObject {
  private:
   template <class Params>
   int RunCommand(std::string_view code, Params&& params, ResultList& result);
+  int WalkTerms(std::string_view code, std::string_view db, std::string_view startTerm, int count,
+                std::optional<std::string_view> format, ResultList& result);
   bool Ask(std::string_view text);
   void PrepareRetry();
   void GiveUp();
