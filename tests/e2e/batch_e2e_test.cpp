@@ -30,8 +30,17 @@ std::string Slurp(const QString& path) {
 
 class BatchEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::copy(KORVA_E2E_DATA, (dir.path() + "/data").toStdString(),
+  void SetUp() override { StartServer(KORVA_E2E_DATA); }
+
+  // Starts korva-server on a copy of a data directory.
+  void StartServer(const std::string& data) {
+    if (server.state() != QProcess::NotRunning) {
+      server.kill();
+      server.waitForFinished();
+      port.clear();
+    }
+    std::filesystem::remove_all((dir.path() + "/data").toStdString());
+    std::filesystem::copy(data, (dir.path() + "/data").toStdString(),
                           std::filesystem::copy_options::recursive);
     QFile::copy(KORVA_CLIENT_DIR "/KORVAMSG.TXT", dir.path() + "/KORVAMSG.TXT");
     server.setProgram(KORVA_SERVER_PATH);
@@ -53,10 +62,12 @@ class BatchEndToEnd : public ::testing::Test {
     server.kill();
     server.waitForFinished();
   }
-  void WriteConfig(const std::string& password) {
+  void WriteConfig(const std::string& password, const std::string& db = "DEMO",
+                   int maxMfn = 10) {
     std::ofstream(dir.path().toStdString() + "/run.ini")
         << "[Main]\nServerIP=127.0.0.1\nServerPort=" << port.toStdString()
-        << "\nMaxMfn=10\n[MAIN]\nDbname=DEMO\nUserName=LIBRARIAN\nUserPassword=" << password
+        << "\nMaxMfn=" << maxMfn << "\n[MAIN]\nDbname=" << db
+        << "\nUserName=LIBRARIAN\nUserPassword=" << password
         << "\nTabMnu=tabw.mnu\nworkdir=" << dir.path().toStdString() << "/work\n";
   }
   int RunBatch(QString& err) {
@@ -99,6 +110,31 @@ TEST_F(BatchEndToEnd, PrintsTheListOrSaysClearlyWhyNot) {
                          "--convert-to", "txt:Text", "--outdir", dir.path(), document});
   ASSERT_TRUE(convert.waitForFinished(120000));
   EXPECT_FALSE(Slurp(dir.path() + "/list.txt").empty());
+}
+
+// The shipped demo catalogue, printed whole with the brief list format
+// (one line per record: title / author, year).
+TEST_F(BatchEndToEnd, PrintsTheDemoCatalogueIntoAnRtfFile) {
+  StartServer(KORVA_DEMO_DATA);
+  WriteConfig("secret", "CATALOG", 5200);
+  QString err;
+  ASSERT_EQ(RunBatch(err), 0) << err.toStdString();
+  QString document = dir.path() + "/list.rtf";
+  std::string rtf = Slurp(document);
+  ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf.substr(0, 200);
+  QString office = QStandardPaths::findExecutable("soffice");
+  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  QProcess convert;
+  convert.start(office, {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
+                         "--convert-to", "txt:Text", "--outdir", dir.path(), document});
+  ASSERT_TRUE(convert.waitForFinished(180000));
+  std::istringstream text(Slurp(dir.path() + "/list.txt"));
+  QRegularExpression entry(" / .*, (19|20)\\d\\d\\s*$");
+  int entries = 0;
+  for (std::string line; std::getline(text, line);)
+    if (entry.match(QString::fromStdString(line)).hasMatch()) ++entries;
+  // Records without an author have no " / "; nearly all have one.
+  EXPECT_GE(entries, 4500);
 }
 
 TEST_F(BatchEndToEnd, WrongPasswordEndsWithTheRefusal) {
