@@ -86,30 +86,16 @@ class BatchEndToEnd : public ::testing::Test {
   QString port;
 };
 
-TEST_F(BatchEndToEnd, PrintsTheListOrSaysClearlyWhyNot) {
+// The small fixture database has no records: the run says so, writes
+// nothing, and still erases the password and remembers the menu position.
+TEST_F(BatchEndToEnd, AnEmptyDatabaseSaysSoAndWritesNothing) {
   WriteConfig("secret");
   QString err;
-  int code = RunBatch(err);
+  EXPECT_EQ(RunBatch(err), 1);
   EXPECT_EQ(Slurp(dir.path() + "/run.ini").find("secret"), std::string::npos);
   EXPECT_NE(Slurp(dir.path() + "/run.ini").find("PRINTLISTINDEX="), std::string::npos);
-  QString document = dir.path() + "/list.rtf";
-  if (code != 0) {
-    // A server that cannot print lists refuses command "7": the run says so
-    // and writes nothing.
-    EXPECT_EQ(code, 1);
-    EXPECT_TRUE(err.contains("Документы не найдены")) << err.toStdString();
-    EXPECT_FALSE(QFile::exists(document));
-    return;
-  }
-  std::string rtf = Slurp(document);
-  ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
-  QString office = QStandardPaths::findExecutable("soffice");
-  if (office.isEmpty()) return;
-  QProcess convert;
-  convert.start(office, {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
-                         "--convert-to", "txt:Text", "--outdir", dir.path(), document});
-  ASSERT_TRUE(convert.waitForFinished(120000));
-  EXPECT_FALSE(Slurp(dir.path() + "/list.txt").empty());
+  EXPECT_TRUE(err.contains("Нет документов для вывода")) << err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
 }
 
 // The shipped demo catalogue, printed whole with the brief list format
