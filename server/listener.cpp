@@ -10,6 +10,31 @@ namespace korva::server {
 
 namespace {
 
+// Feeds the socket's bytes to a request reader until it has a whole request,
+// the client closes, falls silent for idleMs, or the deadline passes.
+template <class Reader>
+void ReadRequest(QTcpSocket& socket, Reader& reader, int deadlineMs, int idleMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (reader.CurrentState() == Reader::State::kNeedMore) {
+    if (socket.bytesAvailable() == 0) {
+      int left = deadlineMs - static_cast<int>(clock.elapsed());
+      if (left <= 0 || !socket.waitForReadyRead(std::min(left, idleMs))) {
+        // Closed by the client, silent for too long, or too slow.
+        if (socket.state() != QAbstractSocket::ConnectedState) reader.Finish();
+        return;
+      }
+    }
+    QByteArray bytes = socket.read(1 << 20);
+    reader.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+}
+
+}  // namespace
+
+
+namespace {
+
 // The engine of a worker thread lives as long as the thread; the pool's
 // threads never expire, and they end with the listener that owns the pool.
 thread_local std::unique_ptr<WorkerContext> tlsWorker;
@@ -43,20 +68,7 @@ void Listener::Serve(qintptr socketDescriptor) {
   }
 
   RequestReader reader(options_.maxRequestBytes);
-  QElapsedTimer clock;
-  clock.start();
-  while (reader.CurrentState() == RequestReader::State::kNeedMore) {
-    if (socket.bytesAvailable() == 0) {
-      int left = options_.requestDeadlineMs - static_cast<int>(clock.elapsed());
-      if (left <= 0 || !socket.waitForReadyRead(std::min(left, options_.idleTimeoutMs))) {
-        // Closed by the client, silent for too long, or too slow.
-        if (socket.state() != QAbstractSocket::ConnectedState) reader.Finish();
-        break;
-      }
-    }
-    QByteArray bytes = socket.read(1 << 20);
-    reader.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-  }
+  ReadRequest(socket, reader, options_.requestDeadlineMs, options_.idleTimeoutMs);
 
   if (reader.CurrentState() == RequestReader::State::kComplete) {
     std::optional<std::string> answer = core_.Handle(reader.Content(), *tlsWorker);
@@ -78,19 +90,7 @@ void Listener::Serve(qintptr socketDescriptor) {
 
 void Listener::ServeHttp(QTcpSocket& socket) {
   HttpRequestReader reader(options_.maxRequestBytes);
-  QElapsedTimer clock;
-  clock.start();
-  while (reader.CurrentState() == HttpRequestReader::State::kNeedMore) {
-    if (socket.bytesAvailable() == 0) {
-      int left = options_.requestDeadlineMs - static_cast<int>(clock.elapsed());
-      if (left <= 0 || !socket.waitForReadyRead(std::min(left, options_.idleTimeoutMs))) {
-        if (socket.state() != QAbstractSocket::ConnectedState) reader.Finish();
-        break;
-      }
-    }
-    QByteArray bytes = socket.read(1 << 20);
-    reader.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-  }
+  ReadRequest(socket, reader, options_.requestDeadlineMs, options_.idleTimeoutMs);
   std::string answer;
   switch (reader.CurrentState()) {
     case HttpRequestReader::State::kComplete: {
