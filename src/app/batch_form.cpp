@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
@@ -26,6 +25,7 @@
 #include "batch/record_group.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "widgets/hint_combo_box.h"
 
 namespace korva {
 namespace {
@@ -61,7 +61,7 @@ QString Q(const std::string& utf8) {
 
 TBatchForm::TBatchForm(FormServices services, const std::string& configArgument,
                        std::string startDirectory)
-    : services_(std::move(services)) {
+    : services_(std::move(services)), formats_(services_.link, config_, settings_.workdir) {
   setObjectName("BatchForm");
   settings_.startDirectory = startDirectory.empty() ? CurrentStartDirectory() : startDirectory;
   if (settings_.startDirectory.back() != '/' && settings_.startDirectory.back() != '\\')
@@ -122,8 +122,8 @@ void TBatchForm::BuildComponents() {
   PrintModePageControl->addTab(PrintTabTabSheet, "@232");
   PrintModePageControl->addTab(PrintListTabSheet, "@230");
   printLayout->addWidget(PrintModePageControl);
-  PrintTabComboBox = Named(new QComboBox(PrintTabTabSheet), "PrintTabComboBox");
-  PrintListComboBox = Named(new QComboBox(PrintListTabSheet), "PrintListComboBox");
+  PrintTabComboBox = Named(new THSHintComboBox(PrintTabTabSheet), "PrintTabComboBox");
+  PrintListComboBox = Named(new THSHintComboBox(PrintListTabSheet), "PrintListComboBox");
   Label6 = Named(new QLabel("@366", PrintTabTabSheet), "Label6");
   Label7 = Named(new QLabel("@366", PrintListTabSheet), "Label7");
   Label6->move(10, 4);
@@ -249,6 +249,7 @@ void TBatchForm::StartTimerTimer() {
 void TBatchForm::ShowPrintPage() {
   bool complete =
       LoadPrintPage(services_.link, config_, settings_, services_.prompts, messages_, printPage_);
+  formats_.SetUpperCaseTable(settings_.upperCaseTable);
   PrintTabComboBox->clear();
   if (!complete) return;
   for (const std::string& item : printPage_.tableItems) PrintTabComboBox->addItem(Q(item));

@@ -18,11 +18,12 @@
 #include "app/message_table.h"
 #include "app/settings.h"
 #include "app/start_up.h"
+#include "app/workstation_formats.h"
 #include "batch/list_output.h"
 #include "batch/output_services.h"
+#include "widgets/hint_combo_box.h"
 
 class QButtonGroup;
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -73,6 +74,9 @@ class TBatchForm : public QWidget {
   const MessageTable& Messages() const { return messages_; }
   const ShellSettings& Settings() const { return settings_; }
   const PrintPage& PrintMenus() const { return printPage_; }
+  // The format language of this run: server formats through the link, the
+  // configuration and the upper-case table of the start-up.
+  FormatEngine& Formats() { return formats_.Engine(); }
   LogInResult::Kind LogInOutcome() const { return logIn_.kind; }
   bool LoggedIn() const { return logIn_.kind == LogInResult::kLoggedIn; }
   bool CancelResult() const { return cancelResult_; }
@@ -105,8 +109,8 @@ class TBatchForm : public QWidget {
   QTabWidget* PrintModePageControl = nullptr;
   QWidget* PrintTabTabSheet = nullptr;
   QWidget* PrintListTabSheet = nullptr;
-  QComboBox* PrintTabComboBox = nullptr;
-  QComboBox* PrintListComboBox = nullptr;
+  THSHintComboBox* PrintTabComboBox = nullptr;
+  THSHintComboBox* PrintListComboBox = nullptr;
   QLabel* Label6 = nullptr;
   QLabel* Label7 = nullptr;
   QLabel* LabelTab = nullptr;
@@ -141,6 +145,7 @@ class TBatchForm : public QWidget {
   IniFile config_;
   MessageTable messages_;
   ShellSettings settings_;
+  WorkstationFormats formats_;
   PrintPage printPage_;
   StatPage statPage_;
   LogInResult logIn_;

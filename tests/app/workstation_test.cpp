@@ -30,6 +30,7 @@
 #include "link/prompts.h"
 #include "link/resource_cache.h"
 #include "link/server_link.h"
+#include "widgets/hint_combo_box.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\n";
@@ -182,6 +183,37 @@ TEST_F(WorkstationTest, MenusAndRememberedPositions) {
   EXPECT_EQ(Codes(), (std::vector<std::string>{"A", "L", "L", "B"}));
 }
 
+// The engine the run's formats use: before log-in it has the built-in
+// upper-case table; after it, the server's, which here leaves lower-case
+// letters alone, so the counter selector no longer reads "a" as its "A"
+// command. Formats come from the server and "I" reads the configuration.
+TEST_F(WorkstationTest, FormatsUseTheServersUpperCaseTableAndTheConfiguration) {
+  std::string identity;
+  for (int c = 1; c <= 255; ++c) identity += std::to_string(c) + (c % 16 ? " " : "\r\n");
+  files[CacheKey("0..zuriucw.TAB")] = identity;
+  files[CacheKey("10.DEMO.brief.pft")] = "'Brief: 'v200^a";
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  TDbRecord record;
+  RecordAddField(record, 200, "^aWar and Peace^fTolstoy");
+  auto run = [&](const std::string& format) {
+    std::vector<std::string> lines;
+    EXPECT_EQ(form.Formats().FormatToLines(record, "DEMO", format, lines), 0) << format;
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    return joined;
+  };
+  EXPECT_EQ(run("&uf('S0a')"), "0");
+
+  form.StartTimerTimer();
+  ASSERT_TRUE(form.LoggedIn());
+  EXPECT_EQ(run("&uf('S0a')"), "");
+  EXPECT_EQ(run("&uf('S0A')"), "0");
+  EXPECT_EQ(run("@brief"), "Brief: War and Peace");
+  EXPECT_EQ(run("&uf('Imain,DBNAME,none')"), "DEMO");
+  EXPECT_EQ(run("&uf('IMain,NoSuchKey,fallback')"), "fallback");
+}
+
 TEST_F(WorkstationTest, MissingTableMenuStopsThePageSetUp) {
   files.erase(CacheKey("10.DEMO.tabw.mnu"));
   auto ws = Open();
@@ -219,7 +251,7 @@ TEST(LocalizeTest, PlaceholdersInRangeOnlyAndTheWingdingsRule) {
   auto* kept = new QLabel("@0", &window);
   auto* letters = new QLabel("@ab", &window);
   auto* beyond = new QLabel("@3", &window);
-  auto* combo = new QComboBox(&window);
+  auto* combo = new THSHintComboBox(&window);
   combo->addItems({"@2", "@7", "plain"});
   auto* symbol = new QPushButton("J", &window);
   symbol->setFont(QFont("Wingdings"));

@@ -1,0 +1,134 @@
+// The hint combo box offscreen: tips only for entries wider than the list,
+// hidden again for short entries, when tips are off, while a button is
+// held and when the list closes; the list's horizontal extent.
+#include "widgets/hint_combo_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+
+namespace korva {
+namespace {
+
+QApplication* MakeApp() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char arg0[] = "widgets_test";
+  static char* argv[] = {arg0, nullptr};
+  return new QApplication(argc, argv);
+}
+QApplication* app = MakeApp();
+
+// Wider than the offscreen screen, so the list cannot grow to show it.
+const QString kLong =
+    "BOOKS - Books acquired during the year, by department, by subject heading, by language "
+    "of the text, by the place of publication, by the kind of document and by the source of "
+    "acquisition, with the number of copies and their total price";
+
+class HintComboBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box.addItems({"A - Short", kLong});
+    box.setFixedWidth(120);
+    box.show();
+    box.showPopup();
+    ASSERT_TRUE(box.view()->isVisible());
+  }
+  // A mouse move over entry `row` of the open list, with `buttons` held.
+  void MoveOver(int row, Qt::MouseButtons buttons = Qt::NoButton) {
+    QWidget* viewport = box.view()->viewport();
+    QPoint at = box.view()->visualRect(box.model()->index(row, 0)).center();
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, buttons,
+                     Qt::ShiftModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
+  bool TipShown() const { return box.TipWindow()->isVisible(); }
+
+  THSHintComboBox box;
+};
+
+TEST_F(HintComboBoxTest, LongEntryShowsItsWholeTextShortEntryHidesIt) {
+  MoveOver(1);
+  ASSERT_TRUE(TipShown());
+  EXPECT_EQ(box.TipWindow()->text(), kLong);
+  QRect entry = box.view()->visualRect(box.model()->index(1, 0)) & box.view()->viewport()->rect();
+  QRect tip = box.TipWindow()->geometry();
+  EXPECT_EQ(tip.left(), box.view()->viewport()->mapToGlobal(entry.topLeft()).x() - 3);
+  EXPECT_GE(tip.width(), box.TipWindow()->fontMetrics().horizontalAdvance(kLong) + 6);
+  EXPECT_GE(tip.height(), entry.height());
+
+  MoveOver(0);
+  EXPECT_FALSE(TipShown());
+}
+
+TEST_F(HintComboBoxTest, NoTipWhenTurnedOffOrAButtonIsHeld) {
+  MoveOver(1, Qt::LeftButton);
+  EXPECT_FALSE(TipShown());
+  box.SetShowToolTips(false);
+  MoveOver(1);
+  EXPECT_FALSE(TipShown());
+  box.SetShowToolTips(true);
+  MoveOver(1);
+  EXPECT_TRUE(TipShown());
+}
+
+TEST_F(HintComboBoxTest, ClosingTheListHidesTheTip) {
+  MoveOver(1);
+  ASSERT_TRUE(TipShown());
+  box.hidePopup();
+  EXPECT_FALSE(TipShown());
+}
+
+TEST_F(HintComboBoxTest, MovesAreReportedToTheBoxWithTheShiftState) {
+  std::vector<Qt::KeyboardModifiers> seen;
+  QObject::connect(&box, &THSHintComboBox::ListMouseMoved,
+                   [&](const QPoint&, Qt::KeyboardModifiers m) { seen.push_back(m); });
+  MoveOver(0);
+  MoveOver(1, Qt::LeftButton);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], Qt::ShiftModifier);
+}
+
+TEST_F(HintComboBoxTest, AdjustedTextIsWhatTheTipSays) {
+  struct Numbered : THSHintComboBox {
+    void AdjustHintText(int row, QString& text) const override {
+      text = QString::number(row) + ": " + text;
+    }
+  } numbered;
+  numbered.addItems({kLong});
+  numbered.setFixedWidth(100);
+  numbered.show();
+  numbered.showPopup();
+  QWidget* viewport = numbered.view()->viewport();
+  QPoint at = numbered.view()->visualRect(numbered.model()->index(0, 0)).center();
+  QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  EXPECT_EQ(numbered.TipWindow()->text(), "0: " + kLong);
+}
+
+TEST(HintComboBoxExtent, ListScrollsOverTheGivenWidth) {
+  THSHintComboBox box;
+  box.addItems({"A", "B"});
+  box.setFixedWidth(120);
+  EXPECT_EQ(box.HorizontalExtent(), -1);
+  box.SetHorizontalExtent(600);
+  box.show();
+  box.showPopup();
+  QScrollBar* bar = box.view()->horizontalScrollBar();
+  EXPECT_EQ(box.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(bar->maximum(), 600 - box.view()->viewport()->width());
+  box.hidePopup();
+  box.SetHorizontalExtent(-1);
+  EXPECT_EQ(box.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+}  // namespace
+}  // namespace korva
