@@ -32,10 +32,6 @@
 #include "link/server_link.h"
 #include "widgets/hint_combo_box.h"
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}
-
 namespace korva {
 namespace {
 
@@ -43,15 +39,6 @@ using test::AnswerTo;
 using test::FakeServer;
 using test::Reply;
 using test::Request;
-
-QApplication* MakeApp() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char arg0[] = "app_workstation_test";
-  static char* argv[] = {arg0, nullptr};
-  return new QApplication(argc, argv);
-}
-QApplication* app = MakeApp();
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -184,17 +171,21 @@ TEST_F(WorkstationTest, MenusAndRememberedPositions) {
 }
 
 // The engine the run's formats use: before log-in it has the built-in
-// upper-case table; after it, the server's, which here leaves lower-case
-// letters alone, so the counter selector no longer reads "a" as its "A"
-// command. Formats come from the server and "I" reads the configuration.
+// upper-case table; after it, the server's, which here leaves "a" alone, so
+// the counter selector no longer reads "a" as its "A" command. Formats come
+// from the server and "I" reads the configuration.
 TEST_F(WorkstationTest, FormatsUseTheServersUpperCaseTableAndTheConfiguration) {
-  std::string identity;
-  for (int c = 1; c <= 255; ++c) identity += std::to_string(c) + (c % 16 ? " " : "\r\n");
-  files[CacheKey("0..zuriucw.TAB")] = identity;
+  std::string table;
+  for (int c = 1; c <= 255; ++c) {
+    int upper = c > 'a' && c <= 'z' ? c - 32 : c;
+    table += std::to_string(upper) + (c % 16 ? " " : "\r\n");
+  }
+  files[CacheKey("0..zuriucw.TAB")] = table;
   files[CacheKey("10.DEMO.brief.pft")] = "'Brief: 'v200^a";
   auto ws = Open();
   TBatchForm& form = ws->BatchForm();
   TDbRecord record;
+  RecordInit(record);
   RecordAddField(record, 200, "^aWar and Peace^fTolstoy");
   auto run = [&](const std::string& format) {
     std::vector<std::string> lines;

@@ -17,11 +17,6 @@
 #include "link/prompts.h"
 #include "link/server_link.h"
 
-// Fontconfig keeps a cache for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}
-
 namespace korva {
 namespace {
 
@@ -29,15 +24,6 @@ using test::AnswerTo;
 using test::FakeServer;
 using test::Reply;
 using test::Request;
-
-QApplication* MakeApp() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char arg0[] = "link_wait_form_test";
-  static char* argv[] = {arg0, nullptr};
-  return new QApplication(argc, argv);
-}
-QApplication* app = MakeApp();
 
 class WaitFormTest : public ::testing::Test {
  protected:

@@ -10,21 +10,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}
-
 namespace korva {
 namespace {
-
-QApplication* MakeApp() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char arg0[] = "widgets_test";
-  static char* argv[] = {arg0, nullptr};
-  return new QApplication(argc, argv);
-}
-QApplication* app = MakeApp();
 
 // Wider than the offscreen screen, so the list cannot grow to show it.
 const QString kLong =
