@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -82,37 +83,68 @@ class InstantServer {
 InstantServer* gServer;
 korva::ServerLink* gLink;
 
-void BM_Exchange(benchmark::State& state) {
-  korva::ResultList result;
-  for (auto _ : state) {
-    if (gLink->NoOperation(result) != 1) state.SkipWithError("exchange failed");
-  }
-}
-BENCHMARK(BM_Exchange)->MinTime(0.5)->UseRealTime()->Repetitions(5);
-
-void BM_BareSocket(benchmark::State& state) {
-  korva::RequestHeader header{"P", "N", gLink->ClientId(), "1", "", "bench"};
-  std::string packet = korva::TcpPacket("N", korva::FormatRequestHeader(header));
+// One loopback round trip with a plain blocking socket: connect, send the
+// request, read until the server closes. The floor any client pays.
+bool BareRoundTrip(const std::string& packet) {
   char buf[32000];
-  for (auto _ : state) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(gServer->Port()));
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      state.SkipWithError("connect failed");
-      close(fd);
-      break;
-    }
-    send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
-    size_t got = 0;
-    for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) got += static_cast<size_t>(n);
-    benchmark::DoNotOptimize(got);
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(gServer->Port()));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     close(fd);
+    return false;
   }
+  send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+  size_t got = 0;
+  for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) got += static_cast<size_t>(n);
+  benchmark::DoNotOptimize(got);
+  close(fd);
+  return true;
 }
-BENCHMARK(BM_BareSocket)->MinTime(0.5)->UseRealTime()->Repetitions(5);
+
+std::string BarePacket() {
+  korva::RequestHeader header{"P", "N", gLink->ClientId(), "1", "", "bench"};
+  return korva::TcpPacket("N", korva::FormatRequestHeader(header));
+}
+
+
+// One exchange through the link beside one bare round trip, taken in turns
+// (the order alternating) so that both meet the same moment of a shared
+// machine: loopback latency on a virtual machine drifts by a factor of two
+// or three between runs, which separate benchmarks would read as a
+// difference between the clients. Counters: the mean of each and the ratio
+// of their sums.
+void BM_ExchangeBesideBare(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  std::string packet = BarePacket();
+  korva::ResultList result;
+  Clock::duration link{}, bare{};
+  bool linkFirst = false;
+  for (auto _ : state) {
+    linkFirst = !linkFirst;
+    for (int turn = 0; turn < 2; ++turn) {
+      auto start = Clock::now();
+      if ((turn == 0) == linkFirst) {
+        if (gLink->NoOperation(result) != 1) state.SkipWithError("exchange failed");
+        link += Clock::now() - start;
+      } else {
+        if (!BareRoundTrip(packet)) state.SkipWithError("connect failed");
+        bare += Clock::now() - start;
+      }
+    }
+  }
+  auto micros = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["link_us"] = micros(link);
+  state.counters["bare_us"] = micros(bare);
+  if (bare.count() > 0)
+    state.counters["ratio"] = static_cast<double>(link.count()) / static_cast<double>(bare.count());
+}
+BENCHMARK(BM_ExchangeBesideBare)->MinTime(1.0)->UseRealTime()->Repetitions(5);
 
 std::string BigAnswer(size_t bytes) {
   std::vector<std::string> data = {"0"};
@@ -141,18 +173,23 @@ BENCHMARK(BM_Parse)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(0.5
 
 class Capture : public benchmark::ConsoleReporter {
  public:
+  // Without colours: their reset codes would stand before the "ratio" lines
+  // that scripts read.
+  Capture() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       std::string name = run.run_name.function_name + "/" + run.run_name.args;
       realTime[name] = run.GetAdjustedRealTime();
       cpuTime[name] = run.GetAdjustedCPUTime();
+      for (const auto& [key, value] : run.counters) counters[name + ":" + key] = value.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   // Medians of the repetitions, by function and arguments.
   std::map<std::string, double> realTime;
   std::map<std::string, double> cpuTime;
+  std::map<std::string, double> counters;  // "function/args:counter"
 };
 
 }  // namespace
@@ -174,14 +211,15 @@ int main(int argc, char** argv) {
   Capture capture;
   benchmark::RunSpecifiedBenchmarks(&capture);
 
-  double exchange = capture.realTime["BM_Exchange/"];
-  double bare = capture.realTime["BM_BareSocket/"];
+  double exchange = capture.counters["BM_ExchangeBesideBare/:link_us"];
+  double bare = capture.counters["BM_ExchangeBesideBare/:bare_us"];
+  double ratio = capture.counters["BM_ExchangeBesideBare/:ratio"];
   double parse2 = capture.cpuTime["BM_Parse/2"];
   double parse20 = capture.cpuTime["BM_Parse/20"];
-  if (exchange > 0 && bare > 0) {
-    std::printf("figure exchange: %.1f us\n", exchange / 1000.0);
-    std::printf("figure bare-socket: %.1f us\n", bare / 1000.0);
-    std::printf("ratio exchange/bare-socket: %.2f\n", exchange / bare);
+  if (exchange > 0 && bare > 0 && ratio > 0) {
+    std::printf("figure exchange: %.1f us\n", exchange);
+    std::printf("figure bare-socket: %.1f us\n", bare);
+    std::printf("ratio exchange/bare-socket: %.2f\n", ratio);
   }
   if (parse2 > 0 && parse20 > 0) {
     std::printf("figure parse-2MB: %.2f ms\n", parse2);
