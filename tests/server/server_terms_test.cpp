@@ -66,6 +66,9 @@ TEST_F(CatalogueTest, SearchListsHitsFromFirstWithTheFormat) {
   EXPECT_EQ(Search("K=LOVE", "0", "1"), (Lines{"0", "2", "2", "3"}));
   EXPECT_EQ(Search("K=WAR", "0", "1", "v200^a/v700^a"),
             (Lines{"0", "1", "1#War and Peace\x1f\x1eTolstoy"}));
+  // An empty line inside stays; a break at the end starts no further line.
+  EXPECT_EQ(Search("K=WAR", "0", "1", "v200^a/#v700^a/"),
+            (Lines{"0", "1", "1#War and Peace\x1f\x1e\x1f\x1eTolstoy"}));
   // What the workstation reads: hits split at "#".
   ResultList hits = ToResultList(Search("A=TOLSTOY", "0", "1", "mfn"));
   SplitLinesAtHash(hits, 2);
