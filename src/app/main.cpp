@@ -4,7 +4,8 @@
 // The batch mode runs the same window without a person: it logs in, chooses
 // the list (the remembered one without --list), prints it into FILE.rtf and
 // answers every question with No. Exit status 0 when the document was
-// written; otherwise 1, with the messages on stderr.
+// written; otherwise 1, with the messages on stderr (a configuration file
+// that does not exist is such a failure, before any connection).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "app/gui_services.h"
+#include "app/settings.h"
 #include "app/workstation.h"
 #include "batch/libreoffice_word_basic.h"
 #include "link/server_link.h"
@@ -46,6 +48,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 int RunBatch(korva::ServerLink& link, const Options& options) {
+  // A script with a mistyped name would otherwise run with every default
+  // and report an unreachable server (and leave a new, empty file behind).
+  std::string config = korva::ConfigurationPath(korva::CurrentStartDirectory(), options.config);
+  if (!QFileInfo::exists(QString::fromStdString(config))) {
+    std::fprintf(stderr, "korvatab: no configuration file %s\n", config.c_str());
+    return 1;
+  }
   korva::BatchPrompts prompts;
   korva::ScriptedSaveDialog dialog;
   korva::RecordingShellOpener shell;

@@ -70,11 +70,11 @@ class BatchEndToEnd : public ::testing::Test {
         << "\nUserName=LIBRARIAN\nUserPassword=" << password
         << "\nTabMnu=tabw.mnu\nworkdir=" << dir.path().toStdString() << "/work\n";
   }
-  int RunBatch(QString& err) {
+  int RunBatch(QString& err, const QString& config = "run.ini") {
     QProcess korvatab;
     korvatab.setWorkingDirectory(dir.path());
     korvatab.setProgram(KORVATAB_PATH);
-    korvatab.setArguments({"--batch", "--output", "list.rtf", "--list", "brief", "run.ini"});
+    korvatab.setArguments({"--batch", "--output", "list.rtf", "--list", "brief", config});
     korvatab.start();
     EXPECT_TRUE(korvatab.waitForFinished(120000));
     err = QString::fromUtf8(korvatab.readAllStandardError());
@@ -130,6 +130,13 @@ TEST_F(BatchEndToEnd, WrongPasswordEndsWithTheRefusal) {
   EXPECT_TRUE(err.contains("Неверное имя пользователя или пароль")) << err.toStdString();
   EXPECT_EQ(Slurp(dir.path() + "/run.ini").find("wrong"), std::string::npos);
   EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
+}
+
+TEST_F(BatchEndToEnd, AMissingConfigurationFileIsNamedAndNotCreated) {
+  QString err;
+  EXPECT_EQ(RunBatch(err, "nosuch.ini"), 1);
+  EXPECT_TRUE(err.contains("no configuration file " + dir.path() + "/nosuch.ini")) << err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path() + "/nosuch.ini"));
 }
 
 }  // namespace
