@@ -38,7 +38,7 @@ std::string TermLine(Database& db, WorkerContext& worker, const TermCount& term,
   if (!mfns.empty()) {
     block += std::to_string(mfns.front());
     if (std::optional<StoredRecord> stored = db.Store().Read(mfns.front())) {
-      TDbRecord record = ToDbRecord(*stored);
+      TDbRecord record = ToDbRecord(std::move(*stored));
       std::vector<std::string> lines;
       worker.engine.FormatToLines(record, db.Name(), format, lines);
       block += "\r\n" + JoinOutput(lines);

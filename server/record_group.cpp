@@ -129,15 +129,16 @@ int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spe
   std::string line;
   for (size_t batch = 0; batch < mfns.size(); batch += kReadBatch) {
     size_t n = std::min(kReadBatch, mfns.size() - batch);
-    for (const StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
+    for (StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
       if (stored.status != 0) continue;
-      TDbRecord record = ToDbRecord(stored);
+      const int32_t mfn = stored.mfn;
+      TDbRecord record = ToDbRecord(std::move(stored));
       if (!spec.sequentialFormat.empty()) {
         code = FormatFirstLine(worker, db, record, sequential, line);
         if (code != 0) return code;
         if (line != "1") continue;
       }
-      code = fn(record, stored.mfn);
+      code = fn(record, mfn);
       if (code != 0) return code;
     }
   }

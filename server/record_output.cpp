@@ -30,13 +30,14 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
   std::string text;
   for (size_t batch = begin; batch < end; batch += kReadBatch) {
     size_t n = std::min(kReadBatch, end - batch);
-    for (const StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
+    for (StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
       if (stored.status != 0) continue;
-      TDbRecord record = ToDbRecord(stored);
+      const int32_t mfn = stored.mfn;
+      TDbRecord record = ToDbRecord(std::move(stored));
       int code = worker.engine.FormatRecord(record, db.Name(), {}, prepared, output);
       if (code != 0) return code;
       lines = SplitLines(output);
-      text = std::to_string(stored.mfn);
+      text = std::to_string(mfn);
       text += '#';
       for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) text += "\x1f\x1e";

@@ -45,7 +45,7 @@ bool ServerFormatHost::ReadRecord(std::string_view db, int mfn, TDbRecord& recor
     RecordInit(record);
     return true;
   }
-  record = ToDbRecord(*stored);
+  record = ToDbRecord(std::move(*stored));
   return true;
 }
 

@@ -40,11 +40,14 @@ class Statement {
     sqlite3_clear_bindings(stmt_);
   }
   int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
-  std::string Blob(int col) {
+  // Valid until the next step or reset.
+  std::string_view BlobView(int col) {
     const void* p = sqlite3_column_blob(stmt_, col);
     int n = sqlite3_column_bytes(stmt_, col);
-    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    return p ? std::string_view(static_cast<const char*>(p), static_cast<size_t>(n))
+             : std::string_view();
   }
+  std::string Blob(int col) { return std::string(BlobView(col)); }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
@@ -116,6 +119,9 @@ std::string EncodeFields(const std::vector<Field>& fields) {
 
 std::vector<Field> DecodeFields(std::string_view blob) {
   std::vector<Field> fields;
+  size_t count = 0;
+  for (size_t at = 0; at + 8 <= blob.size(); ++count) at += 8 + GetInt(blob, at + 4);
+  fields.reserve(count);
   size_t pos = 0;
   while (pos + 8 <= blob.size()) {
     int32_t tag = static_cast<int32_t>(GetInt(blob, pos));
@@ -176,7 +182,7 @@ std::optional<StoredRecord> RecordStore::Read(int32_t mfn) {
   record.mfn = mfn;
   record.status = static_cast<int32_t>(s.Int(0));
   record.version = static_cast<int32_t>(s.Int(1));
-  record.fields = DecodeFields(s.Blob(2));
+  record.fields = DecodeFields(s.BlobView(2));
   return record;
 }
 
@@ -196,7 +202,7 @@ std::vector<StoredRecord> RecordStore::ReadMany(const int32_t* mfns, size_t coun
         record.mfn = mfns[i];
         record.status = static_cast<int32_t>(s.Int(0));
         record.version = static_cast<int32_t>(s.Int(1));
-        record.fields = DecodeFields(s.Blob(2));
+        record.fields = DecodeFields(s.BlobView(2));
       }
       s.Reset();
     }

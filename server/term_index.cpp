@@ -121,12 +121,17 @@ std::string TermUpperCase::Upper(std::string_view utf8) const {
 }
 
 TDbRecord ToDbRecord(const StoredRecord& record) {
+  return ToDbRecord(StoredRecord(record));
+}
+
+TDbRecord ToDbRecord(StoredRecord&& record) {
   TDbRecord db;
   RecordInit(db);
   db.entries[1].text = std::to_string(record.status);
   db.entries[1].value = record.mfn;
   db.entries[2].text = std::to_string(record.version);
-  for (const Field& f : record.fields) RecordAddField(db, f.tag, f.text);
+  db.entries.reserve(db.entries.size() + record.fields.size());
+  for (Field& f : record.fields) db.entries.push_back({std::move(f.text), f.tag});
   return db;
 }
 

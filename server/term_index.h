@@ -57,8 +57,10 @@ class TermUpperCase {
 // A format text from a server file as the engine takes it ("!" marks UTF-8).
 std::string FormatForEngine(std::string_view format);
 
-// The record as the format language sees it.
+// The record as the format language sees it. The second form takes the
+// field texts over instead of copying them.
 TDbRecord ToDbRecord(const StoredRecord& record);
+TDbRecord ToDbRecord(StoredRecord&& record);
 
 // The postings of one record. Formats that fail yield no terms for their line.
 std::vector<Posting> ExtractPostings(FormatEngine& engine, std::string_view dbName,
