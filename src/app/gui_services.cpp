@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QUrl>
 #include <cstdio>
+#include <memory>
 
 #include "link/server_link.h"
 
@@ -32,6 +36,23 @@ QMessageBox::Icon BoxIcon(PromptIcon icon) {
 }
 
 }  // namespace
+
+bool InstallQtTranslations(const QLocale& locale) {
+  // One translator at a time, living as long as the application.
+  static QTranslator* installed = nullptr;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(locale, "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return false;
+  installed = translator.release();
+  QCoreApplication::installTranslator(installed);
+  return true;
+}
 
 bool MessageBoxPrompts::AskYesNo(std::string_view caption, std::string_view text) {
   QMessageBox box(QMessageBox::Question, Q(caption), Q(text), QMessageBox::Yes | QMessageBox::No,

@@ -8,9 +8,16 @@
 #include "batch/output_services.h"
 #include "link/prompts.h"
 
+class QLocale;
 class QWidget;
 
 namespace korva {
+
+// Qt's own texts (the message boxes' Yes and No, the file dialog) in the
+// desktop's language, as the system's own dialogs would be. Replaces the
+// translation installed before; false when Qt has none for the locale (the
+// texts are then English).
+bool InstallQtTranslations(const QLocale& locale);
 
 class MessageBoxPrompts : public Prompts {
  public:

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTabWidget>
 #include <cstdio>
 #include <string>
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   korva::ServerLink link;
   if (options.batch) return RunBatch(link, options);
 
+  korva::InstallQtTranslations(QLocale::system());
   korva::MessageBoxPrompts prompts;
   korva::FileSaveDialog dialog;
   korva::DesktopShellOpener shell;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -23,6 +25,7 @@
 
 #include "../link/fake_server.h"
 #include "app/bar_form.h"
+#include "app/gui_services.h"
 #include "app/localize.h"
 #include "app/workstation.h"
 #include "link/line_breaks.h"
@@ -233,6 +236,19 @@ TEST_F(WorkstationTest, CaptionsLabelsAndWindows) {
   current->BatchForm().show();
   EXPECT_TRUE(current->BatchForm().Panel2->isHidden());
   EXPECT_EQ(current->BatchForm().windowTitle(), "Вывод текущего документа");
+}
+
+// Qt's buttons speak the desktop's language, as the system's own boxes do.
+TEST(QtTranslationTest, QuestionButtonsFollowTheLocale) {
+  auto yesText = [] {
+    QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text().remove('&');
+  };
+  ASSERT_TRUE(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)))
+      << "the Qt translations (qt6-translations-l10n) are not installed";
+  EXPECT_EQ(yesText(), "Да");
+  EXPECT_FALSE(InstallQtTranslations(QLocale::c()));
+  EXPECT_EQ(yesText(), "Yes");
 }
 
 TEST(LocalizeTest, PlaceholdersInRangeOnlyAndTheWingdingsRule) {
