@@ -39,6 +39,13 @@ const std::string* FindFetched(const std::vector<std::string>& specs,
   return nullptr;
 }
 
+// The menu item to select: the remembered one while the menu still has it,
+// else the first; none (-1) in an empty menu.
+int RememberedIndex(int remembered, size_t count) {
+  if (count == 0) return -1;
+  return remembered >= 0 && static_cast<size_t>(remembered) < count ? remembered : 0;
+}
+
 }  // namespace
 
 std::string UpperCode(const std::string& code) {
@@ -149,11 +156,7 @@ bool LoadPrintPage(ServerLink& link, const IniFile& config, ShellSettings& setti
     page.tableCodes.push_back(code);
     page.tableItems.push_back(DisplayText(code + " - " + e.text));
   }
-  if (!page.tableItems.empty())
-    page.tableIndex = settings.printTabIndex >= 0 &&
-                              static_cast<size_t>(settings.printTabIndex) < page.tableItems.size()
-                          ? settings.printTabIndex
-                          : 0;
+  page.tableIndex = RememberedIndex(settings.printTabIndex, page.tableItems.size());
 
   if (const std::string* pft = FindFetched(specs, decoded, pftSpec)) {
     std::string prefix = UpperCode(config.ReadString("Main", "KKKPriz", "!KKK"));
@@ -163,11 +166,7 @@ bool LoadPrintPage(ServerLink& link, const IniFile& config, ShellSettings& setti
       page.listItems.push_back(DisplayText(code + " - " + e.text));
     }
   }
-  if (!page.listItems.empty())
-    page.listIndex = settings.printListIndex >= 0 &&
-                             static_cast<size_t>(settings.printListIndex) < page.listItems.size()
-                         ? settings.printListIndex
-                         : 0;
+  page.listIndex = RememberedIndex(settings.printListIndex, page.listItems.size());
 
   if (const std::string* sel = FindFetched(specs, decoded, selSpec))
     page.tableParameterLines = LinesOf(*sel);
