@@ -112,9 +112,13 @@ TEST_F(BatchEndToEnd, PrintsTheDemoCatalogueIntoAnRtfFile) {
   if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
   QProcess convert;
   convert.start(office, {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
-                         "--convert-to", "txt:Text", "--outdir", dir.path(), document});
+                         "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path(), document});
   ASSERT_TRUE(convert.waitForFinished(180000));
-  std::istringstream text(Slurp(dir.path() + "/list.txt"));
+  std::string plain = Slurp(dir.path() + "/list.txt");
+  // Records of the shipped catalogue, Latin and Cyrillic, as a reader sees them.
+  EXPECT_NE(plain.find("An introduction to revolution / Moore, 1980"), std::string::npos);
+  EXPECT_NE(plain.find("Практикум: базы данных / Овчинников, 2024"), std::string::npos);
+  std::istringstream text(plain);
   QRegularExpression entry(" / .*, (19|20)\\d\\d\\s*$");
   int entries = 0;
   for (std::string line; std::getline(text, line);)
