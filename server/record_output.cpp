@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "link/line_breaks.h"
 
 namespace korva::server {
 
@@ -11,6 +10,27 @@ namespace {
 // Records are read a batch at a time so that other requests get at the
 // store while this one formats.
 constexpr size_t kReadBatch = 256;
+
+// Appends a record's output as one answer line: its lines joined with the
+// encoded line break, a break at the very end starting no further line. One
+// pass without copying the lines apart: this runs for every record listed.
+void AppendAsOneLine(std::string_view output, std::string& text) {
+  bool pendingBreak = false;
+  size_t i = 0;
+  while (i < output.size()) {
+    size_t end = output.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) end = output.size();
+    if (end > i) {
+      if (pendingBreak) text += "\x1f\x1e";
+      pendingBreak = false;
+      text.append(output.substr(i, end - i));
+    }
+    if (end == output.size()) break;
+    if (pendingBreak) text += "\x1f\x1e";
+    pendingBreak = true;
+    i = end + (output[end] == '\r' && end + 1 < output.size() && output[end + 1] == '\n' ? 2 : 1);
+  }
+}
 
 }  // namespace
 
@@ -26,8 +46,6 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
     if (c == '\x1A') c = ',';
   const std::string prepared = worker.engine.PrepareFormat(db.Name(), formatText);
   std::string output;
-  std::vector<std::string> lines;
-  std::string text;
   for (size_t batch = begin; batch < end; batch += kReadBatch) {
     size_t n = std::min(kReadBatch, end - batch);
     for (StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
@@ -36,14 +54,11 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
       TDbRecord record = ToDbRecord(std::move(stored));
       int code = worker.engine.FormatRecord(record, db.Name(), {}, prepared, output);
       if (code != 0) return code;
-      lines = SplitLines(output);
-      text = std::to_string(mfn);
+      std::string text = std::to_string(mfn);
       text += '#';
-      for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += "\x1f\x1e";
-        text += EncodeLineBreaks(lines[i]);
-      }
-      out.push_back(text);
+      text.reserve(text.size() + output.size() + 16);
+      AppendAsOneLine(output, text);
+      out.push_back(std::move(text));
       ++formatted;
     }
   }
