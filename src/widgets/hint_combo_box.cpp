@@ -44,7 +44,7 @@ THSHintComboBox::THSHintComboBox(QWidget* parent) : QComboBox(parent) {
   palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
   palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ToolTipText));
   tip_->setPalette(palette);
-  tip_->setContentsMargins(2, 0, 2, 0);
+  tip_->setAlignment(Qt::AlignCenter);  // the 6 spare pixels fall either side
 }
 
 THSHintComboBox::~THSHintComboBox() = default;
@@ -102,8 +102,7 @@ void THSHintComboBox::ListMouseMove(const QPoint& position, Qt::MouseButtons but
   if (tip_->isVisible() && tip_->text() == text) return;
 
   QFontMetrics screenFont(tip_->font());
-  int width = screenFont.horizontalAdvance(text) + tip_->contentsMargins().left() +
-              tip_->contentsMargins().right() + 6;
+  int width = screenFont.horizontalAdvance(text) + 6;
   int height = screenFont.height() + 2;
   area.setWidth(std::max(area.width(), width));
   area.setHeight(std::max(area.height(), height));
