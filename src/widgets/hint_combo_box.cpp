@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -95,21 +96,34 @@ void THSHintComboBox::ListMouseMove(const QPoint& position, Qt::MouseButtons but
   int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
   if (list_->fontMetrics().horizontalAdvance(text) + 2 * margin <= entry.width()) return HideTip();
 
-  QRect area(list_->viewport()->mapToGlobal(entry.topLeft()), entry.size());
-  area.setLeft(area.left() - 3);
-  area.setRight(area.right() + 6);
   AdjustHintText(index.row(), text);
   if (tip_->isVisible() && tip_->text() == text) return;
 
   QFontMetrics screenFont(tip_->font());
-  int width = screenFont.horizontalAdvance(text) + 6;
-  int height = screenFont.height() + 2;
-  area.setWidth(std::max(area.width(), width));
-  area.setHeight(std::max(area.height(), height));
+  QSize extent(screenFont.horizontalAdvance(text), screenFont.height());
+  QScreen* screen = list_->screen();
+  QRect area = TipGeometry(QRect(list_->viewport()->mapToGlobal(entry.topLeft()), entry.size()),
+                           extent, screen ? screen->availableGeometry() : QRect());
   tip_->setText(text);
   tip_->setGeometry(area);
   tip_->show();
   tip_->raise();
+}
+
+QRect THSHintComboBox::TipGeometry(const QRect& entry, const QSize& textExtent,
+                                   const QRect& screen) {
+  QRect area = entry;
+  area.setLeft(area.left() - 3);
+  area.setRight(area.right() + 6);
+  area.setWidth(std::max(area.width(), textExtent.width() + 6));
+  area.setHeight(std::max(area.height(), textExtent.height() + 2));
+  // Kept on the screen as far as it fits: moved left when it runs off the
+  // right edge, its start never left of the screen's.
+  if (screen.isValid()) {
+    if (area.right() > screen.right()) area.moveRight(screen.right());
+    if (area.left() < screen.left()) area.moveLeft(screen.left());
+  }
+  return area;
 }
 
 void THSHintComboBox::HideTip() {

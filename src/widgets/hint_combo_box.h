@@ -38,6 +38,11 @@ class THSHintComboBox : public QComboBox {
 
   void hidePopup() override;
 
+  // Where the tip goes for an entry (screen co-ordinates): 3 pixels left of
+  // it and 6 beyond its right edge, at least the text's extent plus 6 by 2
+  // pixels, and moved onto the screen as far as it fits.
+  static QRect TipGeometry(const QRect& entry, const QSize& textExtent, const QRect& screen);
+
  signals:
   // Every mouse move over the drop-down list, in list co-ordinates.
   void ListMouseMoved(const QPoint& position, Qt::KeyboardModifiers modifiers);

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace korva {
@@ -47,12 +48,33 @@ TEST_F(HintComboBoxTest, LongEntryShowsItsWholeTextShortEntryHidesIt) {
   EXPECT_EQ(box.TipWindow()->text(), kLong);
   QRect entry = box.view()->visualRect(box.model()->index(1, 0)) & box.view()->viewport()->rect();
   QRect tip = box.TipWindow()->geometry();
-  EXPECT_EQ(tip.left(), box.view()->viewport()->mapToGlobal(entry.topLeft()).x() - 3);
+  // 3 pixels left of the entry, but not off the screen.
+  int left = box.view()->viewport()->mapToGlobal(entry.topLeft()).x() - 3;
+  EXPECT_EQ(tip.left(), std::max(left, box.screen()->availableGeometry().left()));
   EXPECT_GE(tip.width(), box.TipWindow()->fontMetrics().horizontalAdvance(kLong) + 6);
   EXPECT_GE(tip.height(), entry.height());
 
   MoveOver(0);
   EXPECT_FALSE(TipShown());
+}
+
+TEST(HintComboBoxGeometry, TipAroundTheEntryOnTheScreen) {
+  const QRect screen(0, 0, 800, 600);
+  struct Case {
+    const char* what;
+    QRect entry;
+    QSize text;
+    QRect tip;
+  } cases[] = {
+      {"text shorter than the widened entry", {100, 50, 200, 16}, {150, 14}, {97, 50, 209, 16}},
+      {"text wider: the tip grows to it", {100, 50, 200, 16}, {400, 18}, {97, 50, 406, 20}},
+      {"running off the right edge", {500, 50, 200, 16}, {400, 14}, {394, 50, 406, 16}},
+      {"wider than the screen starts at its left", {0, 50, 800, 16}, {1500, 14}, {0, 50, 1506, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(THSHintComboBox::TipGeometry(c.entry, c.text, screen), c.tip);
+  }
 }
 
 TEST_F(HintComboBoxTest, NoTipWhenTurnedOffOrAButtonIsHeld) {
