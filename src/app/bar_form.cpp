@@ -13,7 +13,6 @@ TBarForm::TBarForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint) {
   BarEdit = new QLineEdit(this);
   BarEdit->setObjectName("BarEdit");
   layout->addWidget(BarEdit);
-  BarEdit->installEventFilter(this);
 }
 
 void TBarForm::keyPressEvent(QKeyEvent* event) {

@@ -238,6 +238,20 @@ TEST_F(WorkstationTest, CaptionsLabelsAndWindows) {
   EXPECT_EQ(current->BatchForm().windowTitle(), "Вывод текущего документа");
 }
 
+TEST(BarFormTest, EnterKeepsTheTextEscapeEmptiesIt) {
+  TBarForm bar;
+  bar.show();
+  QTest::keyClicks(bar.BarEdit, "abc");
+  QTest::keyClick(bar.BarEdit, Qt::Key_Return);
+  EXPECT_EQ(bar.result(), QDialog::Accepted);
+  EXPECT_EQ(bar.BarEdit->text(), "abc");
+
+  bar.show();
+  QTest::keyClick(bar.BarEdit, Qt::Key_Escape);
+  EXPECT_EQ(bar.result(), QDialog::Rejected);
+  EXPECT_EQ(bar.BarEdit->text(), "");
+}
+
 // Qt's buttons speak the desktop's language, as the system's own boxes do.
 TEST(QtTranslationTest, QuestionButtonsFollowTheLocale) {
   auto yesText = [] {
