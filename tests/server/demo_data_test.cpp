@@ -212,6 +212,10 @@ TEST_F(DemoData, EveryPrintFormatAndOutputFormEvaluates) {
   std::vector<std::string> lines;
   ASSERT_EQ(Evaluate("CATALOG", 97, "@card", &lines), 0);
   EXPECT_GT(lines.size(), 4u);
+  // An edition statement ending in a period is followed by " - ", not ". - ".
+  ASSERT_EQ(Evaluate("CATALOG", 3, "@card", &lines), 0);
+  ASSERT_GT(lines.size(), 1u);
+  EXPECT_NE(lines[1].find("5th ed. - Berlin"), std::string::npos) << lines[1];
 }
 
 TEST_F(DemoData, TableDescriptionAndComputedTableFormatsEvaluate) {
