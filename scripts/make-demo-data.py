@@ -178,7 +178,9 @@ def record(rng, number):
         t += f"^f{resp}"
     add(200, t)
     if rng.random() < 0.2:
-        add(205, f"^a{rng.randint(2, 7)}-е изд., испр. и доп." if lang == "rus" else f"^a{rng.randint(2, 7)}th ed.")
+        n = rng.randint(2, 7)
+        ordinal = {2: "2nd", 3: "3rd"}.get(n, f"{n}th")
+        add(205, f"^a{n}-е изд., испр. и доп." if lang == "rus" else f"^a{ordinal} ed.")
     pubs = {"rus": RU_PUBLISHERS, "eng": EN_PUBLISHERS, "ger": DE_PUBLISHERS, "fre": FR_PUBLISHERS}[lang]
     city, publisher = rng.choice(pubs)
     if year < 1992 and city == "Санкт-Петербург":

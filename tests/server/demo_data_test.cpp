@@ -216,6 +216,13 @@ TEST_F(DemoData, EveryPrintFormatAndOutputFormEvaluates) {
   ASSERT_EQ(Evaluate("CATALOG", 3, "@card", &lines), 0);
   ASSERT_GT(lines.size(), 1u);
   EXPECT_NE(lines[1].find("5th ed. - Berlin"), std::string::npos) << lines[1];
+  ASSERT_EQ(Evaluate("CATALOG", 3, "@biblio", &lines), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find("5th ed. - Berlin"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" p. - ISBN"), std::string::npos) << lines[0];
+  // Co-authors on one line, each with a blank before the initials.
+  ASSERT_EQ(Evaluate("CATALOG", 1, "@full", &lines), 0);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Соавторы: Long P., Moore J."), lines.end());
 }
 
 TEST_F(DemoData, TableDescriptionAndComputedTableFormatsEvaluate) {
