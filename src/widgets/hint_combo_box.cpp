@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 
 namespace korva {
 namespace {
@@ -31,8 +32,7 @@ class ExtentListView : public QListView {
 }  // namespace
 
 THSHintComboBox::THSHintComboBox(QWidget* parent) : QComboBox(parent) {
-  auto* list = new ExtentListView;
-  list_ = list;
+  list_ = new ExtentListView;
   setView(list_);  // the box owns the list from here on
   list_->setMouseTracking(true);
   list_->viewport()->installEventFilter(this);
