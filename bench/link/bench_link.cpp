@@ -109,7 +109,6 @@ std::string BarePacket() {
   return korva::TcpPacket("N", korva::FormatRequestHeader(header));
 }
 
-
 // One exchange through the link beside one bare round trip, taken in turns
 // (the order alternating) so that both meet the same moment of a shared
 // machine: loopback latency on a virtual machine drifts by a factor of two

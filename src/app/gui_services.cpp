@@ -46,8 +46,7 @@ bool InstallQtTranslations(const QLocale& locale) {
     installed = nullptr;
   }
   auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(locale, "qtbase", "_",
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (!translator->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     return false;
   installed = translator.release();
   QCoreApplication::installTranslator(installed);

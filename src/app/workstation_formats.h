@@ -40,8 +40,7 @@ class WorkstationFormats {
    public:
     ShellHost(const IniFile& config, const std::string& workdir)
         : config_(config), workdir_(workdir) {}
-    std::optional<std::string> ConfigValue(std::string_view section,
-                                           std::string_view key) override;
+    std::optional<std::string> ConfigValue(std::string_view section, std::string_view key) override;
     std::string WorkDirectory() override { return workdir_; }
 
    private:

@@ -60,8 +60,7 @@ void THSHintComboBox::SetHorizontalExtent(int pixels) {
   horizontalExtent_ = pixels;
   static_cast<ExtentListView*>(list_)->extent = pixels;
   list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  list_->setHorizontalScrollBarPolicy(pixels >= 0 ? Qt::ScrollBarAlwaysOn
-                                                  : Qt::ScrollBarAsNeeded);
+  list_->setHorizontalScrollBarPolicy(pixels >= 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
   list_->doItemsLayout();
 }
 

@@ -62,12 +62,10 @@ class BatchEndToEnd : public ::testing::Test {
     server.kill();
     server.waitForFinished();
   }
-  void WriteConfig(const std::string& password, const std::string& db = "DEMO",
-                   int maxMfn = 10) {
+  void WriteConfig(const std::string& password, const std::string& db = "DEMO", int maxMfn = 10) {
     std::ofstream(dir.path().toStdString() + "/run.ini")
-        << "[Main]\nServerIP=127.0.0.1\nServerPort=" << port.toStdString()
-        << "\nMaxMfn=" << maxMfn << "\n[MAIN]\nDbname=" << db
-        << "\nUserName=LIBRARIAN\nUserPassword=" << password
+        << "[Main]\nServerIP=127.0.0.1\nServerPort=" << port.toStdString() << "\nMaxMfn=" << maxMfn
+        << "\n[MAIN]\nDbname=" << db << "\nUserName=LIBRARIAN\nUserPassword=" << password
         << "\nTabMnu=tabw.mnu\nworkdir=" << dir.path().toStdString() << "/work\n";
   }
   int RunBatch(QString& err, const QString& config = "run.ini") {
@@ -111,8 +109,9 @@ TEST_F(BatchEndToEnd, PrintsTheDemoCatalogueIntoAnRtfFile) {
   QString office = QStandardPaths::findExecutable("soffice");
   if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
   QProcess convert;
-  convert.start(office, {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
-                         "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path(), document});
+  convert.start(office,
+                {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
+                 "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path(), document});
   ASSERT_TRUE(convert.waitForFinished(180000));
   std::string plain = Slurp(dir.path() + "/list.txt");
   // Records of the shipped catalogue, Latin and Cyrillic, as a reader sees them.
@@ -139,7 +138,8 @@ TEST_F(BatchEndToEnd, WrongPasswordEndsWithTheRefusal) {
 TEST_F(BatchEndToEnd, AMissingConfigurationFileIsNamedAndNotCreated) {
   QString err;
   EXPECT_EQ(RunBatch(err, "nosuch.ini"), 1);
-  EXPECT_TRUE(err.contains("no configuration file " + dir.path() + "/nosuch.ini")) << err.toStdString();
+  EXPECT_TRUE(err.contains("no configuration file " + dir.path() + "/nosuch.ini"))
+      << err.toStdString();
   EXPECT_FALSE(QFile::exists(dir.path() + "/nosuch.ini"));
 }
 
