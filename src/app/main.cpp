@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPrinterInfo>
 #include <QTabWidget>
 #include <cstdio>
 #include <string>
@@ -108,7 +109,10 @@ int main(int argc, char** argv) {
   korva::DesktopShellOpener shell;
   link.SetPrompts(&prompts);
   korva::Workstation workstation(
-      {link, prompts, dialog, shell, korva::LibreOfficeWordBasic::Factory()}, options.config);
+      {link, prompts, dialog, shell,
+       korva::LibreOfficeWordBasic::Factory(
+           [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); })},
+      options.config);
   workstation.BatchForm().show();
   return app.exec();
 }

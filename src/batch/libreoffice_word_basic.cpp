@@ -33,6 +33,7 @@ bool LibreOfficeWordBasic::InsertFile(const std::string& name, int /*confirmConv
 
 bool LibreOfficeWordBasic::FilePrint(int /*background*/, const std::string& fileName) {
   if (document_.empty() || fileName != document_) return false;
+  if (printerAvailable_ && !printerAvailable_()) return false;
   QProcess office;
   office.setProgram(QString::fromStdString(program_));
   office.setArguments({"-env:UserInstallation=" + QUrl::fromLocalFile(profile_->path()).toString(),
@@ -56,8 +57,10 @@ bool LibreOfficeWordBasic::FileExit() {
   return true;
 }
 
-WordBasicFactory LibreOfficeWordBasic::Factory() {
-  return [] { return std::make_unique<LibreOfficeWordBasic>(); };
+WordBasicFactory LibreOfficeWordBasic::Factory(PrinterCheck printerAvailable) {
+  return [printerAvailable] {
+    return std::make_unique<LibreOfficeWordBasic>(std::string(), printerAvailable);
+  };
 }
 
 }  // namespace korva

@@ -2,9 +2,14 @@
 // headless, driven through the same calls. FileNew finds the program and
 // makes a private profile, InsertFile takes the document, FilePrint prints
 // it to the default printer and waits for the program to end.
+//
+// LibreOffice ends "successfully" when there is no printer at all, having
+// printed nothing; FilePrint therefore fails when the printer check says
+// there is none, and the caller shows the document instead.
 #pragma once
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +19,12 @@ namespace korva {
 
 class LibreOfficeWordBasic : public WordBasic {
  public:
-  // `program` empty: "soffice" (or "libreoffice") from the PATH.
-  explicit LibreOfficeWordBasic(std::string program = {}) : program_(std::move(program)) {}
+  using PrinterCheck = std::function<bool()>;
+
+  // `program` empty: "soffice" (or "libreoffice") from the PATH. Without a
+  // printer check a printer is taken to be there.
+  explicit LibreOfficeWordBasic(std::string program = {}, PrinterCheck printerAvailable = {})
+      : program_(std::move(program)), printerAvailable_(std::move(printerAvailable)) {}
 
   bool FileNew() override;
   bool InsertFile(const std::string& name, int confirmConversions) override;
@@ -23,10 +32,11 @@ class LibreOfficeWordBasic : public WordBasic {
   bool FileClose(int option) override;
   bool FileExit() override;
 
-  static WordBasicFactory Factory();
+  static WordBasicFactory Factory(PrinterCheck printerAvailable);
 
  private:
   std::string program_;
+  PrinterCheck printerAvailable_;
   std::unique_ptr<QTemporaryDir> profile_;
   std::string document_;
 };

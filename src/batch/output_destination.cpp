@@ -106,7 +106,12 @@ OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::s
     TellNotWritten(services, file);
     return OutputOutcome::kFailed;
   }
-  if (!PrintWithWordBasic(services.wordBasic, file)) services.shell.Open(file);
+  if (!PrintWithWordBasic(services.wordBasic, file) && !services.shell.Open(file)) {
+    // Neither printed nor shown: at least say where the document is.
+    services.prompts.ShowMessage(services.message(kCaption),
+                                 services.message(kSavedIn) + "  " + file,
+                                 PromptIcon::kInformation);
+  }
   return OutputOutcome::kPrinted;
 }
 

@@ -54,9 +54,10 @@ class RecordingShellOpener : public ShellOpener {
  public:
   bool Open(const std::string& path) override {
     opened.push_back(path);
-    return true;
+    return succeed;
   }
   std::vector<std::string> opened;
+  bool succeed = true;
 };
 
 // The word processor's automation object. Each call returns false where the

@@ -218,6 +218,13 @@ TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
   wordPresent = false;
   ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
   EXPECT_EQ(shell.opened.size(), 2u);
+  EXPECT_TRUE(prompts.Messages().empty());
+
+  // Nothing to print with and nothing to show it: the user is told where it is.
+  shell.succeed = false;
+  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_NE(prompts.Messages()[0].find(temp), std::string::npos) << prompts.Messages()[0];
 }
 
 }  // namespace
