@@ -10,6 +10,11 @@ constexpr int kCaption = 138;
 constexpr int kNoRecords = 300;
 constexpr int kPrintFailed = 571;
 constexpr int kSaveListTitle = 549;
+// The server's answer to a client it has no registration for: it has been
+// restarted since the log-in. Message 571 ("no documents") would mislead.
+constexpr char kUnregisteredClient[] = "-3337";
+constexpr char kRegistrationLost[] =
+    "Сервер не знает этого сеанса (он был перезапущен?). Перезапустите программу.";
 // The two empty lines every print request carries as its parameter text.
 constexpr char kEmptyParameters[] = "\x1F\x1E\x1F\x1E";
 
@@ -42,6 +47,10 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
       link.PrintTable(request.database, request.tableReference, kEmptyParameters,
                       request.headerText, group.searchExpression, group.sequential.firstNumber,
                       group.sequential.secondNumber, request.secondFormat, {"0", "0", "0"}, result);
+  if (rc == ServerLink::kValid && !result.empty() && result[0].text == kUnregisteredClient) {
+    Inform(services, kRegistrationLost);
+    return false;
+  }
   // A refusal in the return code is a failed print too: its answer is no
   // document.
   if (rc != ServerLink::kValid || result.empty() || DecimalOrZero(result[0].text) < 0 ||

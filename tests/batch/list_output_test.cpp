@@ -133,6 +133,12 @@ TEST_F(ListOutputTest, ChecksThatEndTheRunBeforeAnyOutput) {
   } cases[] = {
       {"pre-check finds nothing", "K=NONE", {"0", "0"}, printAnswer, 1, "K=NONE: m571"},
       {"refused print", "", searchAnswer, {"-3"}, 1, "m571"},
+      {"server restarted since the log-in",
+       "",
+       searchAnswer,
+       {"-3337"},
+       1,
+       "Сервер не знает этого сеанса (он был перезапущен?). Перезапустите программу."},
       {"empty search result", "", searchAnswer, {"0", "ERROR_SEARCH_RESULT_EMPTY"}, 1, "m300"},
       {"empty sort result",
        "",
