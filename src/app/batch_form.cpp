@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "app/localize.h"
+#include "batch/message_numbers.h"
 #include "batch/record_group.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -29,8 +30,6 @@
 
 namespace korva {
 namespace {
-
-constexpr int kCaptionError = 138;
 
 QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& caption,
                       const QStringList& items, QButtonGroup*& buttons) {
@@ -314,13 +313,13 @@ RunOutcome TBatchForm::RunBitBtnClick() {
     choice.markedMfns.push_back(config_.ReadString("MAIN", "MFN" + std::to_string(i), "0"));
   RecordGroup group;
   if (!BuildRecordGroup(choice, group)) {
-    services_.prompts.ShowMessage(Message(kCaptionError), Message(489), PromptIcon::kError);
+    services_.prompts.ShowMessage(Message(msg::kCaptionError), Message(489), PromptIcon::kError);
     return RunOutcome::kStopped;
   }
 
   if (page == 1 || PrintModePageControl->currentWidget() != PrintListTabSheet) {
     // Statistics and tables join the run with their own work.
-    services_.prompts.ShowMessage(Message(kCaptionError),
+    services_.prompts.ShowMessage(Message(msg::kCaptionError),
                                   "Этот вид вывода в этой версии ещё не поддерживается.",
                                   PromptIcon::kInformation);
     return RunOutcome::kStopped;

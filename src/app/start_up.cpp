@@ -5,6 +5,7 @@
 #include "app/ini_file.h"
 #include "app/message_table.h"
 #include "app/settings.h"
+#include "batch/message_numbers.h"
 #include "link/line_breaks.h"
 #include "link/menu_file.h"
 #include "link/prompts.h"
@@ -14,9 +15,6 @@
 
 namespace korva {
 namespace {
-
-constexpr int kCaptionError = 138;
-constexpr int kCaptionWarning = 140;
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -96,7 +94,7 @@ LogInResult LogIn(ServerLink& link, IniFile& config, Prompts& prompts,
     // unknown, so it is undone like any other failed one.
     result.refusal = "Ошибка при регистрации.";
   }
-  prompts.ShowMessage(messages.Message(kCaptionError), result.refusal, PromptIcon::kError);
+  prompts.ShowMessage(messages.Message(msg::kCaptionError), result.refusal, PromptIcon::kError);
   if (result.refusal == "Ошибка при регистрации.") {
     ResultList ignored;
     link.UnregisterClient(config.ReadString("MAIN", "UserName", ""), ignored);
@@ -147,7 +145,7 @@ bool LoadPrintPage(ServerLink& link, const IniFile& config, ShellSettings& setti
   const std::string* tab = FindFetched(specs, decoded, tabSpec);
   if (tab == nullptr) {
     page.tableMenuMissing = true;
-    prompts.ShowMessage(messages.Message(kCaptionWarning), "Не задан список таблиц",
+    prompts.ShowMessage(messages.Message(msg::kCaptionWarning), "Не задан список таблиц",
                         PromptIcon::kError);
     return false;
   }

@@ -1,15 +1,12 @@
 #include "batch/list_output.h"
 
+#include "batch/message_numbers.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
 
 namespace korva {
 namespace {
 
-constexpr int kCaption = 138;
-constexpr int kNoRecords = 300;
-constexpr int kPrintFailed = 571;
-constexpr int kSaveListTitle = 549;
 // The server's answer to a client it has no registration for: it has been
 // restarted since the log-in. Message 571 ("no documents") would mislead.
 constexpr char kUnregisteredClient[] = "-3337";
@@ -19,7 +16,8 @@ constexpr char kRegistrationLost[] =
 constexpr char kEmptyParameters[] = "\x1F\x1E\x1F\x1E";
 
 void Inform(const OutputServices& services, const std::string& text) {
-  services.prompts.ShowMessage(services.message(kCaption), text, PromptIcon::kInformation);
+  services.prompts.ShowMessage(services.message(msg::kCaptionError), text,
+                               PromptIcon::kInformation);
 }
 
 }  // namespace
@@ -37,7 +35,7 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
       group.selectionList.front() == "0") {
     int rc = link.SearchRecords(request.database, group.searchExpression, 0, 0, "", result);
     if (rc == ServerLink::kValid && result.size() > 1 && DecimalOrZero(result[1].text) <= 0) {
-      Inform(services, group.searchExpression + ": " + services.message(kPrintFailed));
+      Inform(services, group.searchExpression + ": " + services.message(msg::kPrintFailed));
       return false;
     }
   }
@@ -55,14 +53,14 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
   // document.
   if (rc != ServerLink::kValid || result.empty() || DecimalOrZero(result[0].text) < 0 ||
       result[0].text.rfind('-', 0) == 0) {
-    Inform(services, services.message(kPrintFailed));
+    Inform(services, services.message(msg::kPrintFailed));
     return false;
   }
   for (size_t i = 1; i < result.size(); ++i) document.push_back(result[i].text);
   std::string first = document.empty() ? std::string() : document.front();
   while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.pop_back();
   if (first == "ERROR_SEARCH_RESULT_EMPTY") {
-    Inform(services, services.message(kNoRecords));
+    Inform(services, services.message(msg::kNoRecords));
     return false;
   }
   if (first == "ERROR_SORT_RESULT_EMPTY") {
@@ -102,14 +100,14 @@ RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
     // Such lists ask for their heading in a sub-field worksheet first; this
     // version has no worksheet window, so the run ends here, openly.
     services.prompts.ShowMessage(
-        services.message(kCaption),
+        services.message(msg::kCaptionError),
         "Список " + name + " требует рабочего листа подполей; в этой версии он не поддерживается.",
         PromptIcon::kWarning);
     return RunOutcome::kStopped;
   }
   std::vector<std::string> document;
   if (!RunPrintRequest(link, services, request, document)) return RunOutcome::kStopped;
-  return SendToDestination(services, input.target, kSaveListTitle, input.workdir, document,
+  return SendToDestination(services, input.target, msg::kSaveListTitle, input.workdir, document,
                            writtenFile);
 }
 

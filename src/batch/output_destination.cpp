@@ -4,17 +4,13 @@
 #include <fstream>
 #include <system_error>
 
+#include "batch/message_numbers.h"
 #include "batch/rtf_unescape.h"
 #include "batch/rtf_writer.h"
 #include "link/prompts.h"
 
 namespace korva {
 namespace {
-
-constexpr int kCaption = 138;
-constexpr int kCannotDelete = 568;
-constexpr int kSavedIn = 569;
-constexpr int kOpenIt = 570;
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -34,8 +30,8 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 void TellNotWritten(const OutputServices& services, const std::string& path) {
-  services.prompts.ShowMessage(services.message(kCaption), "Не удалось записать файл " + path,
-                               PromptIcon::kError);
+  services.prompts.ShowMessage(services.message(msg::kCaptionError),
+                               "Не удалось записать файл " + path, PromptIcon::kError);
 }
 
 }  // namespace
@@ -64,8 +60,8 @@ std::optional<std::string> ChooseOutputFile(const OutputServices& services,
     std::filesystem::path path(*chosen);
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return chosen;
     if (std::filesystem::remove(path, ec) && !ec) return chosen;
-    services.prompts.ShowMessage(services.message(kCaption), services.message(kCannotDelete),
-                                 PromptIcon::kInformation);
+    services.prompts.ShowMessage(services.message(msg::kCaptionError),
+                                 services.message(msg::kCannotDelete), PromptIcon::kInformation);
   }
 }
 
@@ -76,8 +72,9 @@ OutputOutcome SaveDocumentAs(const OutputServices& services, const std::string& 
     return OutputOutcome::kFailed;
   }
   std::string question =
-      services.message(kSavedIn) + "  " + path + "  " + services.message(kOpenIt);
-  if (services.prompts.AskYesNo(services.message(kCaption), question)) services.shell.Open(path);
+      services.message(msg::kSavedIn) + "  " + path + "  " + services.message(msg::kOpenIt);
+  if (services.prompts.AskYesNo(services.message(msg::kCaptionError), question))
+    services.shell.Open(path);
   return OutputOutcome::kWritten;
 }
 
@@ -108,8 +105,8 @@ OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::s
   }
   if (!PrintWithWordBasic(services.wordBasic, file) && !services.shell.Open(file)) {
     // Neither printed nor shown: at least say where the document is.
-    services.prompts.ShowMessage(services.message(kCaption),
-                                 services.message(kSavedIn) + "  " + file,
+    services.prompts.ShowMessage(services.message(msg::kCaptionError),
+                                 services.message(msg::kSavedIn) + "  " + file,
                                  PromptIcon::kInformation);
   }
   return OutputOutcome::kPrinted;
