@@ -64,6 +64,45 @@ EN_SUBJECTS = {
     "Philosophy": ["philosophy", "ethics", "mind", "knowledge", "being"],
     "Art": ["painting", "music", "theatre", "architecture", "art"],
 }
+# German and French books share the English subject headings (the foreign
+# stock's one vocabulary); their titles and keywords are in their own
+# language. Each list runs parallel to the English one, word for word, so
+# that a record draws the same random numbers whatever its language.
+DE_WORDS = {
+    "History": ["Geschichte", "Kaiserreich", "Krieg", "Revolution", "Chronik", "Könige"],
+    "English literature": ["Roman", "Erzählungen", "Gedichte", "Märchen", "Essays"],
+    "Economics": ["Volkswirtschaft", "Märkte", "Finanzen", "Handel", "Geld"],
+    "Computer science": ["Programmierung", "Algorithmen", "Datenbanken", "Netzwerke",
+                         "Informatik"],
+    "Mathematics": ["Algebra", "Geometrie", "Analysis", "Wahrscheinlichkeit", "Statistik"],
+    "Physics": ["Mechanik", "Optik", "Thermodynamik", "Quantentheorie", "Physik"],
+    "Biology": ["Zellen", "Genetik", "Ökologie", "Pflanzen", "Evolution"],
+    "Library science": ["Bibliotheken", "Katalogisierung", "Sammlungen", "Lesen",
+                        "Bibliographie"],
+    "Philosophy": ["Philosophie", "Ethik", "Geist", "Erkenntnis", "Sein"],
+    "Art": ["Malerei", "Musik", "Theater", "Architektur", "Kunst"],
+}
+# French words carry their article, which the templates need; keywords drop it.
+FR_WORDS = {
+    "History": ["l'histoire", "l'empire", "la guerre", "la révolution", "la chronique",
+                "les rois"],
+    "English literature": ["le roman", "les nouvelles", "les poèmes", "les contes", "les essais"],
+    "Economics": ["l'économie", "les marchés", "la finance", "le commerce", "la monnaie"],
+    "Computer science": ["la programmation", "les algorithmes", "les bases de données",
+                         "les réseaux", "l'informatique"],
+    "Mathematics": ["l'algèbre", "la géométrie", "l'analyse", "les probabilités",
+                    "la statistique"],
+    "Physics": ["la mécanique", "l'optique", "la thermodynamique", "la physique quantique",
+                "la physique"],
+    "Biology": ["la cellule", "la génétique", "l'écologie", "les plantes", "l'évolution"],
+    "Library science": ["les bibliothèques", "le catalogage", "les collections", "la lecture",
+                        "la bibliographie"],
+    "Philosophy": ["la philosophie", "l'éthique", "l'esprit", "la connaissance", "l'être"],
+    "Art": ["la peinture", "la musique", "le théâtre", "l'architecture", "l'art"],
+}
+SUBJECTS = {"rus": RU_SUBJECTS, "eng": EN_SUBJECTS, "ger": EN_SUBJECTS, "fre": EN_SUBJECTS}
+WORDS = {"rus": RU_SUBJECTS, "eng": EN_SUBJECTS, "ger": DE_WORDS, "fre": FR_WORDS}
+
 UDC = {
     "История России": "94(470)", "Русская литература": "821.161.1", "Экономика": "33",
     "Информатика": "004", "Математика": "51", "Физика": "53", "Химия": "54", "Биология": "57",
@@ -71,6 +110,24 @@ UDC = {
     "Право": "34", "География": "91", "Искусство": "7", "History": "94", "English literature":
     "821.111", "Economics": "33", "Computer science": "004", "Mathematics": "51",
     "Physics": "53", "Biology": "57", "Library science": "02", "Philosophy": "1", "Art": "7",
+}
+
+# "Введение в …" takes the accusative: the words of the subject lists whose
+# accusative differs from the nominative. Inanimate masculine and neuter
+# words, plurals of things and feminine words in "-ь" keep their form.
+RU_ACCUSATIVE = {
+    "Россия": "Россию", "история": "историю", "империя": "империю", "революция": "революцию",
+    "поэма": "поэму", "экономика": "экономику",
+    "информатика": "информатику", "алгебра": "алгебру", "геометрия": "геометрию",
+    "статистика": "статистику", "механика": "механику", "оптика": "оптику",
+    "термодинамика": "термодинамику", "физика": "физику", "химия": "химию",
+    "клетка": "клетку", "генетика": "генетику", "экология": "экологию",
+    "эволюция": "эволюцию", "животные": "животных", "медицина": "медицину",
+    "терапия": "терапию", "хирургия": "хирургию", "диагностика": "диагностику",
+    "школа": "школу", "методика": "методику", "библиотека": "библиотеку",
+    "каталогизация": "каталогизацию", "библиография": "библиографию",
+    "философия": "философию", "этика": "этику", "география": "географию",
+    "музыка": "музыку", "архитектура": "архитектуру",
 }
 
 RU_TEMPLATES = [
@@ -83,9 +140,23 @@ EN_TEMPLATES = [
     "A history of {w}", "{W}: theory and practice", "Studies in {w} and {w2}", "The {w} reader",
     "Understanding {w}", "{W} for beginners",
 ]
+DE_TEMPLATES = [
+    "{W} und {w2}", "{W}: eine Einführung", "{W} in der modernen Welt", "Beiträge zum Thema {W}",
+    "{W}: Geschichte und Gegenwart", "{W}: Theorie und Praxis", "Studien: {W} und {w2}",
+    "{W}. Ein Lesebuch", "{W} verstehen", "{W} für Anfänger",
+]
+FR_TEMPLATES = [
+    "{W} et {w2}", "{W} : une introduction", "{W} dans le monde moderne", "Essais sur {w}",
+    "{W} à travers les siècles", "{W} : théorie et pratique", "Études sur {w} et {w2}",
+    "{W} : textes choisis", "Comprendre {w}", "{W} pour débutants",
+]
+TEMPLATES = {"rus": RU_TEMPLATES, "eng": EN_TEMPLATES, "ger": DE_TEMPLATES, "fre": FR_TEMPLATES}
 RU_SUBTITLES = ["учебник", "монография", "сборник статей", "учебное пособие", "роман",
                 "справочник", "материалы конференции", ""]
 EN_SUBTITLES = ["a textbook", "a monograph", "collected papers", "a reader", "", ""]
+DE_SUBTITLES = ["Lehrbuch", "Monographie", "gesammelte Aufsätze", "ein Lesebuch", "", ""]
+FR_SUBTITLES = ["manuel", "monographie", "recueil d'articles", "anthologie", "", ""]
+SUBTITLES = {"rus": RU_SUBTITLES, "eng": EN_SUBTITLES, "ger": DE_SUBTITLES, "fre": FR_SUBTITLES}
 
 RU_PUBLISHERS = [
     ("Москва", "Наука"), ("Москва", "Просвещение"), ("Москва", "Высшая школа"),
@@ -137,16 +208,25 @@ def person(rng, lang):
     return rng.choice(EN_SURNAMES), rng.choice(EN_INITIALS)
 
 
+def keyword(word):
+    for article in ("l'", "la ", "le ", "les "):
+        if word.startswith(article):
+            return word[len(article):]
+    return word
+
+
 def title(rng, lang, words):
     w = rng.sample(words, 3)
-    templates = RU_TEMPLATES if lang == "rus" else EN_TEMPLATES
-    text = rng.choice(templates).format(w=w[0], w2=w[1], w3=w[2], W=w[0][:1].upper() + w[0][1:])
-    return text
+    template = rng.choice(TEMPLATES[lang])
+    if template == "Введение в {w}":
+        w[0] = RU_ACCUSATIVE.get(w[0], w[0])
+    return template.format(w=w[0], w2=w[1], w3=w[2], W=w[0][:1].upper() + w[0][1:])
 
 
 def record(rng, number):
     lang = rng.choices(["rus", "eng", "ger", "fre"], weights=[66, 26, 5, 3])[0]
-    subjects = RU_SUBJECTS if lang == "rus" else EN_SUBJECTS
+    subjects = SUBJECTS[lang]
+    words = WORDS[lang]
     main = rng.choice(list(subjects))
     year = rng.choices([rng.randint(1950, 1991), rng.randint(1992, 2006), rng.randint(2007, 2024)],
                        weights=[3, 3, 4])[0]
@@ -168,8 +248,8 @@ def record(rng, number):
     add(101, lang)
     add(900, "^b05^ta")
     authors = [person(rng, lang) for _ in range(rng.choices([0, 1, 2, 3], weights=[8, 60, 22, 10])[0])]
-    the_title = title(rng, lang, subjects[main])
-    sub = rng.choice(RU_SUBTITLES if lang == "rus" else EN_SUBTITLES)
+    the_title = title(rng, lang, words[main])
+    sub = rng.choice(SUBTITLES[lang])
     resp = ", ".join(f"{i} {s}" for s, i in authors)
     t = f"^a{the_title}"
     if sub:
@@ -179,20 +259,29 @@ def record(rng, number):
     add(200, t)
     if rng.random() < 0.2:
         n = rng.randint(2, 7)
-        ordinal = {2: "2nd", 3: "3rd"}.get(n, f"{n}th")
-        add(205, f"^a{n}-е изд., испр. и доп." if lang == "rus" else f"^a{ordinal} ed.")
+        add(205, "^a" + {
+            "rus": f"{n}-е изд., испр. и доп.",
+            "eng": {2: "2nd", 3: "3rd"}.get(n, f"{n}th") + " ed.",
+            "ger": f"{n}. Aufl.",
+            "fre": f"{n}e éd.",
+        }[lang])
     pubs = {"rus": RU_PUBLISHERS, "eng": EN_PUBLISHERS, "ger": DE_PUBLISHERS, "fre": FR_PUBLISHERS}[lang]
     city, publisher = rng.choice(pubs)
     if year < 1992 and city == "Санкт-Петербург":
         city = "Ленинград"
     add(210, f"^a{city}^c{publisher}^d{year}")
     pages = rng.randint(48, 960)
-    add(215, f"^a{pages}" + ("^cил." if rng.random() < 0.4 else "") + f"^d{rng.choice([17, 20, 21, 22, 24])} см"
-        if lang == "rus" else f"^a{pages} p." + f"^d{rng.choice([20, 23, 24])} cm")
+    # The extent with its unit, as a card or a list shows it ("320 с.").
+    if lang == "rus":
+        illustrated = "^cил." if rng.random() < 0.4 else ""
+        add(215, f"^a{pages} с.{illustrated}^d{rng.choice([17, 20, 21, 22, 24])} см")
+    else:
+        unit = "S." if lang == "ger" else "p."
+        add(215, f"^a{pages} {unit}^d{rng.choice([20, 23, 24])} cm")
     add(606, f"^a{main}")
     if rng.random() < 0.35:
         add(606, f"^a{rng.choice(list(subjects))}")
-    add(610, " ".join(rng.sample(subjects[main], 2)))
+    add(610, " ".join(keyword(w) for w in rng.sample(words[main], 2)))
     add(675, f"^a{UDC[main]}")
     for i, (surname, initials) in enumerate(authors):
         add(700 if i == 0 else 701, f"^a{surname}^b{initials}")

@@ -32,7 +32,7 @@ class ServerCore;
 class ServerFormatHost : public FormatHost {
  public:
   explicit ServerFormatHost(const DataDirectory& data, DatabaseSet* databases = nullptr)
-      : data_(data), databases_(databases) {}
+      : databases_(databases), data_(data) {}
   std::optional<std::string> GetTextResource(std::string_view db,
                                              std::string_view fileName) override;
   // A record that does not exist or is deleted reads as an empty record.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -215,14 +216,104 @@ TEST_F(DemoData, EveryPrintFormatAndOutputFormEvaluates) {
   // An edition statement ending in a period is followed by " - ", not ". - ".
   ASSERT_EQ(Evaluate("CATALOG", 3, "@card", &lines), 0);
   ASSERT_GT(lines.size(), 1u);
-  EXPECT_NE(lines[1].find("5th ed. - Berlin"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("5. Aufl. - Berlin"), std::string::npos) << lines[1];
   ASSERT_EQ(Evaluate("CATALOG", 3, "@biblio", &lines), 0);
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines[0].find("5th ed. - Berlin"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find(" p. - ISBN"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("5. Aufl. - Berlin"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" S. - ISBN"), std::string::npos) << lines[0];
   // Co-authors on one line, each with a blank before the initials.
   ASSERT_EQ(Evaluate("CATALOG", 1, "@full", &lines), 0);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Соавторы: Long P., Moore J."), lines.end());
+}
+
+// What a librarian reads on the printed pages: Russian grammar after
+// "Введение в", German and French titles in their own language, page counts
+// with their unit, copy statuses in words.
+TEST_F(DemoData, CatalogueReadsAsALibrarianWrites) {
+  RecordStore& store = Open("CATALOG")->Store();
+  // Markers of each language's title patterns; an English title has none.
+  const std::map<std::string, std::vector<std::string>> markers = {
+      {"ger",
+       {" und ", "Einführung", "modernen Welt", "Beiträge", "Lesebuch", "verstehen", "Anfänger"}},
+      {"fre",
+       {" et ", "introduction", "monde moderne", "Essais", "siècles", "pratique", "Études",
+        "textes choisis", "Comprendre", "débutants"}},
+  };
+  const std::string kIntroduction = "Введение в ";
+  int introductions = 0;
+  std::map<std::string, int> foreign;
+  for (int32_t mfn : store.AllMfns()) {
+    StoredRecord record = *store.Read(mfn);
+    std::string lang, title, subtitle, edition, extent;
+    for (const Field& field : record.fields) {
+      if (field.tag == 101) lang = field.text;
+      if (field.tag == 200) title = Subfield(field.text, 'a'), subtitle = Subfield(field.text, 'e');
+      if (field.tag == 205) edition = Subfield(field.text, 'a');
+      if (field.tag == 215) extent = Subfield(field.text, 'a');
+    }
+    if (title.starts_with(kIntroduction)) {
+      ++introductions;
+      // The accusative: no feminine "-а"/"-ия" nominative (neuter plurals in
+      // "-ения"/"-вия" are right as they are), no animate plural "-ые".
+      std::string object = title.substr(kIntroduction.size());
+      bool nominative =
+          object.ends_with("а") || object.ends_with("ые") ||
+          (object.ends_with("ия") && !object.ends_with("ения") && !object.ends_with("вия"));
+      EXPECT_FALSE(nominative) << mfn << " " << title;
+    }
+    if (lang == "rus") {
+      EXPECT_TRUE(extent.ends_with(" с.")) << mfn << " " << extent;
+    } else if (markers.count(lang)) {
+      ++foreign[lang];
+      const auto& own = markers.at(lang);
+      EXPECT_TRUE(std::any_of(own.begin(), own.end(),
+                              [&](const std::string& m) { return title.find(m) != title.npos; }))
+          << mfn << " " << lang << " " << title;
+      for (const char* english : {" and ", "An introduction", "Essays on", "reader", "textbook",
+                                  "collected papers", "a monograph"}) {
+        EXPECT_EQ((title + " " + subtitle).find(english), std::string::npos)
+            << mfn << " " << title << " : " << subtitle;
+      }
+      EXPECT_FALSE(edition.ends_with(" ed.")) << mfn << " " << edition;
+      EXPECT_TRUE(extent.ends_with(lang == "ger" ? " S." : " p.")) << mfn << " " << extent;
+    }
+  }
+  EXPECT_GT(introductions, 200);
+  EXPECT_GT(foreign["ger"], 100);
+  EXPECT_GT(foreign["fre"], 100);
+
+  // Record 1 has one copy on loan and two on the shelf.
+  struct Case {
+    const char* format;
+    std::vector<std::string> copyLines;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"@card",
+            {"  инв. 100007 (Научный абонемент), выдан", "  инв. 100008 (Читальный зал), в фонде",
+             "  инв. 100009 (Читальный зал), в фонде"}},
+           {"@full",
+            {"  экз. 100007 — Научный абонемент, выдан", "  экз. 100008 — Читальный зал, в фонде",
+             "  экз. 100009 — Читальный зал, в фонде"}},
+           {"@inv",
+            {"  100007 — Научный абонемент, выдан", "  100008 — Читальный зал, в фонде",
+             "  100009 — Читальный зал, в фонде"}},
+       }) {
+    std::vector<std::string> lines;
+    ASSERT_EQ(Evaluate("CATALOG", 1, c.format, &lines), 0) << c.format;
+    for (const std::string& copy : c.copyLines) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), copy), lines.end())
+          << c.format << ": " << copy;
+    }
+  }
+  // A Russian card gives the page count with its unit.
+  std::vector<std::string> card;
+  ASSERT_EQ(Evaluate("CATALOG", 4, "@card", &card), 0);
+  ASSERT_GT(card.size(), 1u);
+  EXPECT_NE(card[1].find(" - 276 с. ; 22 см"), std::string::npos) << card[1];
+  // A copy in processing ("U"), counted by the statistics element in words.
+  std::vector<std::string> statuses;
+  ASSERT_EQ(Evaluate("CATALOG", 3, "@status", &statuses), 0);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"в обработке", "в фонде", "в фонде"}));
 }
 
 TEST_F(DemoData, TableDescriptionAndComputedTableFormatsEvaluate) {
