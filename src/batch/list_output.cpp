@@ -22,6 +22,19 @@ void Inform(const OutputServices& services, const std::string& text) {
 
 }  // namespace
 
+bool AnswerRefused(const OutputServices& services, const ResultList& result) {
+  if (!result.empty() && result[0].text == kUnregisteredClient) {
+    Inform(services, kRegistrationLost);
+    return true;
+  }
+  // A refusal in the return code: its answer is no document.
+  if (result.empty() || DecimalOrZero(result[0].text) < 0 || result[0].text.rfind('-', 0) == 0) {
+    Inform(services, services.message(msg::kPrintFailed));
+    return true;
+  }
+  return false;
+}
+
 std::string ListNameOf(const std::string& listEntry) {
   return listEntry.substr(0, listEntry.find(' '));
 }
@@ -45,17 +58,11 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
       link.PrintTable(request.database, request.tableReference, kEmptyParameters,
                       request.headerText, group.searchExpression, group.sequential.firstNumber,
                       group.sequential.secondNumber, request.secondFormat, {"0", "0", "0"}, result);
-  if (rc == ServerLink::kValid && !result.empty() && result[0].text == kUnregisteredClient) {
-    Inform(services, kRegistrationLost);
-    return false;
-  }
-  // A refusal in the return code is a failed print too: its answer is no
-  // document.
-  if (rc != ServerLink::kValid || result.empty() || DecimalOrZero(result[0].text) < 0 ||
-      result[0].text.rfind('-', 0) == 0) {
+  if (rc != ServerLink::kValid) {
     Inform(services, services.message(msg::kPrintFailed));
     return false;
   }
+  if (AnswerRefused(services, result)) return false;
   for (size_t i = 1; i < result.size(); ++i) document.push_back(result[i].text);
   std::string first = document.empty() ? std::string() : document.front();
   while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.pop_back();

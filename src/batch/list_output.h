@@ -8,6 +8,7 @@
 
 #include "batch/output_destination.h"
 #include "batch/record_group.h"
+#include "link/request_params.h"
 
 namespace korva {
 
@@ -26,6 +27,10 @@ struct PrintRequest {
   std::string secondFormat;
   RecordGroup group;  // expression, sequential numbers; its list feeds the pre-check
 };
+
+// Whether a valid answer is a refusal: the server's return code is
+// negative, or it no longer knows this session. The user is told why.
+bool AnswerRefused(const OutputServices& services, const ResultList& result);
 
 // The search pre-check, the print request and the empty-answer checks. On
 // success `document` holds the answer's lines after the return code.

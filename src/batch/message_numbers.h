@@ -4,13 +4,14 @@
 
 namespace korva::msg {
 
-constexpr int kCaptionError = 138;    // caption of error and information boxes
-constexpr int kCaptionWarning = 140;  // caption of the missing-table-menu box
-constexpr int kNoRecords = 300;       // empty search result
-constexpr int kSaveListTitle = 549;   // file dialog title on the print page
-constexpr int kCannotDelete = 568;    // chosen file exists and cannot be deleted
-constexpr int kSavedIn = 569;         // "the document is saved in"
-constexpr int kOpenIt = 570;          // "open it?"
-constexpr int kPrintFailed = 571;     // print request failed
+constexpr int kCaptionError = 138;         // caption of error and information boxes
+constexpr int kCaptionWarning = 140;       // caption of the missing-table-menu box
+constexpr int kNoRecords = 300;            // empty search result
+constexpr int kSaveStatisticsTitle = 332;  // file dialog title on the statistics page
+constexpr int kSaveListTitle = 549;        // file dialog title on the print page
+constexpr int kCannotDelete = 568;         // chosen file exists and cannot be deleted
+constexpr int kSavedIn = 569;              // "the document is saved in"
+constexpr int kOpenIt = 570;               // "open it?"
+constexpr int kPrintFailed = 571;          // print request failed
 
 }  // namespace korva::msg

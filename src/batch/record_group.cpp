@@ -23,14 +23,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
-int DecimalOrZero(const std::string& text) {
+int DecimalOr(const std::string& text, int fallback) {
   std::string_view s = text;
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   int value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size() ? value : 0;
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size() ? value : fallback;
 }
 
 bool BuildRecordGroup(const GroupChoice& choice, RecordGroup& group) {

@@ -46,7 +46,11 @@ int ModeItemAfterClick(int clicked, int marked);
 // Backspace).
 bool RangeKeyAccepted(char32_t typed);
 
-// A decimal integer, 0 when the text is no number.
-int DecimalOrZero(const std::string& text);
+// A decimal integer (blanks around it and a sign allowed), `fallback` when
+// the text is no number.
+int DecimalOr(const std::string& text, int fallback);
+inline int DecimalOrZero(const std::string& text) {
+  return DecimalOr(text, 0);
+}
 
 }  // namespace korva

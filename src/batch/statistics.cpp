@@ -1,0 +1,47 @@
+#include "batch/statistics.h"
+
+#include "batch/message_numbers.h"
+#include "link/line_breaks.h"
+#include "link/server_link.h"
+
+namespace korva {
+
+std::string StatDefinition(const StatRow& row) {
+  std::string code = row.element.substr(0, row.element.find(' '));
+  return code + "," + std::to_string(DecimalOr(row.first, kStatDefaultFirstNumber)) + "," +
+         std::to_string(DecimalOr(row.second, kStatDefaultSecondNumber)) + "," +
+         std::to_string(row.sortIndex);
+}
+
+std::string StatDefinitionsText(const std::vector<StatRow>& rows) {
+  std::string text;
+  for (const StatRow& row : rows) {
+    if (row.element.empty()) continue;
+    if (!text.empty()) text += "\r\n";
+    text += StatDefinition(row);
+  }
+  return EncodeLineBreaks(text);
+}
+
+bool StatisticsRunnable(const std::vector<StatRow>& rows) {
+  return !rows.empty() && !rows.front().element.empty();
+}
+
+RunOutcome RunStatisticsOutput(ServerLink& link, const OutputServices& services,
+                               const StatisticsRunInput& input, std::string* writtenFile) {
+  if (!StatisticsRunnable(input.rows)) return RunOutcome::kStopped;
+  const RecordGroup& group = input.group;
+  ResultList result;
+  int rc =
+      link.RunStatistics(input.database, StatDefinitionsText(input.rows), group.searchExpression,
+                         group.sequential.firstNumber, group.sequential.secondNumber,
+                         group.sequential.format, group.selectionList, result);
+  if (rc != ServerLink::kValid) return RunOutcome::kStopped;
+  if (AnswerRefused(services, result)) return RunOutcome::kStopped;
+  std::vector<std::string> document;
+  for (size_t i = 1; i < result.size(); ++i) document.push_back(result[i].text);
+  return SendToDestination(services, input.target, msg::kSaveStatisticsTitle, input.workdir,
+                           document, writtenFile);
+}
+
+}  // namespace korva
