@@ -95,8 +95,8 @@ void TBatchForm::BuildComponents() {
     edit->setFixedWidth(50);
     edit->installEventFilter(this);
   }
-  EditMin->setToolTip("Нижняя граница номеров документов");
-  EditMax->setToolTip("Верхняя граница номеров документов");
+  EditMin->setToolTip(tr("Нижняя граница номеров документов"));
+  EditMax->setToolTip(tr("Верхняя граница номеров документов"));
   rangeLayout->addWidget(EditMin);
   rangeLayout->addWidget(LabelS);
   rangeLayout->addWidget(EditMax);
@@ -319,9 +319,10 @@ RunOutcome TBatchForm::RunBitBtnClick() {
 
   if (page == 1 || PrintModePageControl->currentWidget() != PrintListTabSheet) {
     // Statistics and tables join the run with their own work.
-    services_.prompts.ShowMessage(Message(msg::kCaptionError),
-                                  "Этот вид вывода в этой версии ещё не поддерживается.",
-                                  PromptIcon::kInformation);
+    services_.prompts.ShowMessage(
+        Message(msg::kCaptionError),
+        tr("Этот вид вывода в этой версии ещё не поддерживается.").toStdString(),
+        PromptIcon::kInformation);
     return RunOutcome::kStopped;
   }
 

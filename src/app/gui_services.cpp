@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "link/server_link.h"
-
 namespace korva {
 namespace {
 
@@ -35,22 +33,32 @@ QMessageBox::Icon BoxIcon(PromptIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-}  // namespace
-
-bool InstallQtTranslations(const QLocale& locale) {
-  // One translator at a time, living as long as the application.
-  static QTranslator* installed = nullptr;
+// One translator per catalogue at a time, living as long as the application.
+bool ReplaceTranslator(QTranslator*& installed, const QLocale& locale, const QString& name,
+                       const QString& directory) {
   if (installed) {
     QCoreApplication::removeTranslator(installed);
     delete installed;
     installed = nullptr;
   }
   auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    return false;
+  if (!translator->load(locale, name, "_", directory)) return false;
   installed = translator.release();
   QCoreApplication::installTranslator(installed);
   return true;
+}
+
+}  // namespace
+
+bool InstallQtTranslations(const QLocale& locale) {
+  static QTranslator* installed = nullptr;
+  return ReplaceTranslator(installed, locale, "qtbase",
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+bool InstallProgramTranslations(const QLocale& locale) {
+  static QTranslator* installed = nullptr;
+  return ReplaceTranslator(installed, locale, "korvatab", ":/i18n");
 }
 
 bool MessageBoxPrompts::AskYesNo(std::string_view caption, std::string_view text) {
@@ -86,10 +94,13 @@ bool DesktopShellOpener::Open(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-bool BatchPrompts::AskYesNo(std::string_view caption, std::string_view text) {
+bool BatchPrompts::AskYesNo(std::string_view, std::string_view) {
+  return false;
+}
+
+bool BatchPrompts::AskRetry(std::string_view, std::string_view text) {
   // The link's questions are about the server; they say why a run gave up.
-  if (caption == kLinkCaption)
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   return false;
 }
 

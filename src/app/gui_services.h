@@ -19,6 +19,13 @@ namespace korva {
 // texts are then English).
 bool InstallQtTranslations(const QLocale& locale);
 
+// The program's own fixed texts (log-in refusals, the link's questions, the
+// outputs' messages) in the desktop's language: they are written in Russian,
+// and an English desktop gets the English edition compiled into the program.
+// Replaces the translation installed before; false when the locale has no
+// edition (its texts are then the Russian ones).
+bool InstallProgramTranslations(const QLocale& locale);
+
 class MessageBoxPrompts : public Prompts {
  public:
   bool AskYesNo(std::string_view caption, std::string_view text) override;
@@ -41,6 +48,7 @@ class DesktopShellOpener : public ShellOpener {
 class BatchPrompts : public Prompts {
  public:
   bool AskYesNo(std::string_view caption, std::string_view text) override;
+  bool AskRetry(std::string_view caption, std::string_view text) override;
   void ShowMessage(std::string_view caption, std::string_view text, PromptIcon icon) override;
   std::vector<std::string> messages;
 };

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   if (options.batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  korva::InstallProgramTranslations(QLocale::system());
   korva::ServerLink link;
   if (options.batch) return RunBatch(link, options);
 
@@ -109,9 +110,9 @@ int main(int argc, char** argv) {
   korva::DesktopShellOpener shell;
   link.SetPrompts(&prompts);
   korva::Workstation workstation(
-      {link, prompts, dialog, shell,
-       korva::LibreOfficeWordBasic::Factory(
-           [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); })},
+      {link, prompts, dialog, shell, korva::LibreOfficeWordBasic::Factory([] {
+         return !QPrinterInfo::availablePrinterNames().isEmpty();
+       })},
       options.config);
   workstation.BatchForm().show();
   return app.exec();

@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <QCoreApplication>
 #include <sstream>
 
 #include "app/ini_file.h"
@@ -83,19 +84,23 @@ LogInResult LogIn(ServerLink& link, IniFile& config, Prompts& prompts,
     return result;
   }
   result.kind = LogInResult::kRefused;
+  bool undo = false;
   if (isNumber && result.code == -3336) {
     result.refusal = messages.Message(1013);
   } else if (isNumber && result.code == -3338) {
-    result.refusal = "Нет доступа к АРМу.";
+    result.refusal =
+        QCoreApplication::translate("korva::StartUp", "Нет доступа к АРМу.").toStdString();
   } else if (isNumber && result.code == -3333) {
     result.refusal = messages.Message(944);
   } else {
     // Also a return code that is no number: the registration's state is
     // unknown, so it is undone like any other failed one.
-    result.refusal = "Ошибка при регистрации.";
+    result.refusal =
+        QCoreApplication::translate("korva::StartUp", "Ошибка при регистрации.").toStdString();
+    undo = true;
   }
   prompts.ShowMessage(messages.Message(msg::kCaptionError), result.refusal, PromptIcon::kError);
-  if (result.refusal == "Ошибка при регистрации.") {
+  if (undo) {
     ResultList ignored;
     link.UnregisterClient(config.ReadString("MAIN", "UserName", ""), ignored);
   }
@@ -145,8 +150,10 @@ bool LoadPrintPage(ServerLink& link, const IniFile& config, ShellSettings& setti
   const std::string* tab = FindFetched(specs, decoded, tabSpec);
   if (tab == nullptr) {
     page.tableMenuMissing = true;
-    prompts.ShowMessage(messages.Message(msg::kCaptionWarning), "Не задан список таблиц",
-                        PromptIcon::kError);
+    prompts.ShowMessage(
+        messages.Message(msg::kCaptionWarning),
+        QCoreApplication::translate("korva::StartUp", "Не задан список таблиц").toStdString(),
+        PromptIcon::kError);
     return false;
   }
   for (const MenuEntry& e : ReadMenuFile(LinesOf(*tab))) {

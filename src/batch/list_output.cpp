@@ -1,5 +1,7 @@
 #include "batch/list_output.h"
 
+#include <QCoreApplication>
+
 #include "batch/message_numbers.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -10,8 +12,6 @@ namespace {
 // The server's answer to a client it has no registration for: it has been
 // restarted since the log-in. Message 571 ("no documents") would mislead.
 constexpr char kUnregisteredClient[] = "-3337";
-constexpr char kRegistrationLost[] =
-    "Сервер не знает этого сеанса (он был перезапущен?). Перезапустите программу.";
 // The two empty lines every print request carries as its parameter text.
 constexpr char kEmptyParameters[] = "\x1F\x1E\x1F\x1E";
 
@@ -24,7 +24,10 @@ void Inform(const OutputServices& services, const std::string& text) {
 
 bool AnswerRefused(const OutputServices& services, const ResultList& result) {
   if (!result.empty() && result[0].text == kUnregisteredClient) {
-    Inform(services, kRegistrationLost);
+    Inform(services, QCoreApplication::translate("korva::ListOutput",
+                                                 "Сервер не знает этого сеанса (он был "
+                                                 "перезапущен?). Перезапустите программу.")
+                         .toStdString());
     return true;
   }
   // A refusal in the return code: its answer is no document.
@@ -71,7 +74,8 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
     return false;
   }
   if (first == "ERROR_SORT_RESULT_EMPTY") {
-    Inform(services, "Пустой результат сортировки");
+    Inform(services, QCoreApplication::translate("korva::ListOutput", "Пустой результат сортировки")
+                         .toStdString());
     return false;
   }
   return true;
@@ -108,7 +112,11 @@ RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
     // version has no worksheet window, so the run ends here, openly.
     services.prompts.ShowMessage(
         services.message(msg::kCaptionError),
-        "Список " + name + " требует рабочего листа подполей; в этой версии он не поддерживается.",
+        QCoreApplication::translate("korva::ListOutput",
+                                    "Список %1 требует рабочего листа подполей; в этой версии "
+                                    "он не поддерживается.")
+            .arg(QString::fromStdString(name))
+            .toStdString(),
         PromptIcon::kWarning);
     return RunOutcome::kStopped;
   }

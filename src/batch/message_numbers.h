@@ -4,8 +4,8 @@
 
 namespace korva::msg {
 
-constexpr int kCaptionError = 138;         // caption of error and information boxes
-constexpr int kCaptionWarning = 140;       // caption of the missing-table-menu box
+constexpr int kCaptionError = 138;         // caption of every box and question of the runs
+constexpr int kCaptionWarning = 140;       // caption of notices: missing menus, empty lists
 constexpr int kNoRecords = 300;            // empty search result
 constexpr int kSaveStatisticsTitle = 332;  // file dialog title on the statistics page
 constexpr int kSaveListTitle = 549;        // file dialog title on the print page

@@ -1,5 +1,7 @@
 #include "batch/output_destination.h"
 
+#include <QCoreApplication>
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -30,8 +32,12 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 void TellNotWritten(const OutputServices& services, const std::string& path) {
-  services.prompts.ShowMessage(services.message(msg::kCaptionError),
-                               "Не удалось записать файл " + path, PromptIcon::kError);
+  services.prompts.ShowMessage(
+      services.message(msg::kCaptionError),
+      QCoreApplication::translate("korva::OutputDestination", "Не удалось записать файл %1")
+          .arg(QString::fromStdString(path))
+          .toStdString(),
+      PromptIcon::kError);
 }
 
 }  // namespace

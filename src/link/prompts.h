@@ -19,6 +19,12 @@ class Prompts {
   virtual ~Prompts() = default;
   // A task-modal Yes/No question; true for Yes.
   virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
+  // The server link's question whether to repeat a call to the server that
+  // failed; No gives the run (or the program) up. Asked as any other question
+  // unless the answerer treats it apart (the batch mode reports it).
+  virtual bool AskRetry(std::string_view caption, std::string_view text) {
+    return AskYesNo(caption, text);
+  }
   // A task-modal message with an OK button.
   virtual void ShowMessage(std::string_view caption, std::string_view text, PromptIcon icon) = 0;
 };

@@ -7,10 +7,6 @@ namespace korva {
 
 namespace {
 
-constexpr std::string_view kResourceErrorStart = "Ошибка при получении ресурса (";
-constexpr std::string_view kResourceErrorEnd = "). Повторить?";
-constexpr std::string_view kGroupFetchError = "Ошибка при групповом получении ресурсов";
-
 std::string JoinWithCrLf(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text.append(line).append("\r\n");
@@ -40,8 +36,8 @@ int ServerLink::GetTextResource(int path, std::string_view db, std::string_view 
     lines = ResultTexts(result);
     std::optional<int32_t> code = lines.size() == 1 ? ParseDecimal(lines[0]) : std::nullopt;
     if (rc == kFailed && code && *code < 0) {
-      std::string text =
-          std::string(kResourceErrorStart) + lines[0] + std::string(kResourceErrorEnd);
+      QString text =
+          tr("Ошибка при получении ресурса (%1). Повторить?").arg(QString::fromStdString(lines[0]));
       lines.clear();
       if (Ask(text)) continue;
     }
@@ -88,7 +84,8 @@ int ServerLink::GetTextResources(std::vector<std::string>& specs, std::vector<st
     }
   }
   if (rc != kValid && prompts_ != nullptr)
-    prompts_->ShowMessage(kLinkCaption, kGroupFetchError, PromptIcon::kExclamation);
+    prompts_->ShowMessage(Caption(), tr("Ошибка при групповом получении ресурсов").toStdString(),
+                          PromptIcon::kExclamation);
   return rc;
 }
 

@@ -18,12 +18,6 @@ constexpr qint64 kReadBlock = 32000;
 constexpr int kProgressStep = 3;
 constexpr int kProgressMax = 100;
 
-constexpr std::string_view kAbortedQuestion = "Обращение к серверу КОРВА64 прервано. Повторить?";
-constexpr std::string_view kNoAnswerMessage = "Cервер КОРВА64 не отвечает.";
-constexpr std::string_view kReceiveErrorMessage =
-    "Произошла ошибка при получении данных от сервера (";
-constexpr std::string_view kRepeatQuestion = " Следует повторить обращение к серверу?";
-
 }  // namespace
 
 ServerLink::ServerLink(QObject* parent)
@@ -260,8 +254,12 @@ void ServerLink::Sock_StopProcessConnect() {
 
 // --- the retry policy ---
 
-bool ServerLink::Ask(std::string_view text) {
-  return prompts_ != nullptr && prompts_->AskYesNo(kLinkCaption, text);
+std::string ServerLink::Caption() {
+  return tr("Внимание!").toStdString();
+}
+
+bool ServerLink::Ask(const QString& text) {
+  return prompts_ != nullptr && prompts_->AskRetry(Caption(), text.toStdString());
 }
 
 void ServerLink::PrepareRetry() {
@@ -289,7 +287,7 @@ int ServerLink::ExecuteRequest(ResultList& result) {
     int state = ExchangePacket(result);
 
     if (abortBudget_ == -1) {
-      if (!Ask(kAbortedQuestion)) return state;
+      if (!Ask(tr("Обращение к серверу КОРВА64 прервано. Повторить?"))) return state;
       // The repeated request starts with a fresh budget; otherwise its
       // answer would be taken for another abort.
       abortBudget_ = 5;
@@ -298,24 +296,29 @@ int ServerLink::ExecuteRequest(ResultList& result) {
     }
     if (state != kFailed || !errorFlag_) return state;
 
-    std::string message;
+    QString message;
     if (badAnswerFlag_) {
       badAnswerFlag_ = false;
       // A broken answer is retried four times in silence and reported on the
       // fifth failure; a header mismatch is reported at once.
+      std::string_view code;
       if (abortBudget_ == -2) {
-        message = std::string(kReceiveErrorMessage) + std::string(kWrongHeaderAnswer) + ").";
+        code = kWrongHeaderAnswer;
         abortBudget_ = 5;
       } else if (--abortBudget_ <= 0) {
-        message = std::string(kReceiveErrorMessage) + std::string(kWrongLengthAnswer) + ").";
+        code = kWrongLengthAnswer;
         abortBudget_ = 5;
       } else {
         badAnswerFlag_ = true;
       }
+      if (!code.empty()) {
+        message = tr("Произошла ошибка при получении данных от сервера (%1).")
+                      .arg(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
+      }
     } else {
-      message = kNoAnswerMessage;
+      message = tr("Сервер КОРВА64 не отвечает.");
     }
-    if (!message.empty() && !Ask(message + std::string(kRepeatQuestion))) {
+    if (!message.isEmpty() && !Ask(tr("%1 Следует повторить обращение к серверу?").arg(message))) {
       GiveUp();
       return state;
     }

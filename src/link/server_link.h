@@ -31,8 +31,6 @@ class Prompts;
 class ProgramEnd;
 class WaitView;
 
-inline constexpr std::string_view kLinkCaption = "Внимание!";
-
 class ServerLink : public QObject {
   Q_OBJECT
 
@@ -160,7 +158,9 @@ class ServerLink : public QObject {
   int RunCommand(std::string_view code, Params&& params, ResultList& result);
   int WalkTerms(std::string_view code, std::string_view db, std::string_view startTerm, int count,
                 std::optional<std::string_view> format, ResultList& result);
-  bool Ask(std::string_view text);
+  // The caption of the link's questions and messages ("Внимание!").
+  static std::string Caption();
+  bool Ask(const QString& text);
   void PrepareRetry();
   void GiveUp();
   void SetLinkState(int state);

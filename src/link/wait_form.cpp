@@ -18,10 +18,10 @@ constexpr int kFullHeight = 149;
 TWaitForm::TWaitForm(ServerLink& link, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint),
       link_(link),
-      bitBtnWait_(new QPushButton(QString::fromUtf8("Прервать"), this)),
+      bitBtnWait_(new QPushButton(tr("Прервать"), this)),
       progressBarWait_(new QProgressBar(this)) {
   setObjectName("TWaitForm");
-  setWindowTitle(QString::fromUtf8("Ожидание ответа от сервера"));
+  setWindowTitle(tr("Ожидание ответа от сервера"));
   bitBtnWait_->setObjectName("BitBtnWait");
   progressBarWait_->setObjectName("ProgressBarWait");
   progressBarWait_->setRange(0, 100);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,8 +18,10 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -131,7 +134,7 @@ TEST_F(WorkstationTest, RefusedLogInsCloseTheWindowWithTheirMessage) {
     EXPECT_EQ(form.LogInOutcome(), LogInResult::kRefused);
     EXPECT_TRUE(form.Closed());
     ASSERT_EQ(prompts.Log().size(), 1u);
-    EXPECT_EQ(prompts.Log()[0].caption, "Ошибка");
+    EXPECT_EQ(prompts.Log()[0].caption, "Таблицы и статистика");
     EXPECT_EQ(prompts.Log()[0].text, c.text);
     EXPECT_EQ(server.Commands().size() - before, c.unregisters ? 2u : 1u);
     EXPECT_EQ(Slurp(Start() + "korvatab.ini").find("secret"), std::string::npos);
@@ -236,6 +239,135 @@ TEST_F(WorkstationTest, CaptionsLabelsAndWindows) {
   current->BatchForm().show();
   EXPECT_TRUE(current->BatchForm().Panel2->isHidden());
   EXPECT_EQ(current->BatchForm().windowTitle(), "Вывод текущего документа");
+}
+
+bool HasCyrillic(const QString& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x052F; });
+}
+
+// Every text a person reads in a window: captions, items, tool tips.
+QStringList VisibleTexts(QWidget* window) {
+  QStringList texts = {window->windowTitle(), window->toolTip()};
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    texts << w->toolTip() << w->windowTitle();
+    if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(w)) texts << group->title();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) texts << edit->text() << edit->placeholderText();
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i) << tabs->tabToolTip(i);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+      for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    }
+    if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+      for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+          if (grid->item(r, c)) texts << grid->item(r, c)->text();
+        }
+      }
+    }
+  }
+  return texts;
+}
+
+// An English desktop with the English message file: no Russian word in any
+// window, nor in any message box or question the workstation and its link
+// put up, whether its text comes from the message file or from the program.
+TEST_F(WorkstationTest, EnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
+  struct EnglishEdition {
+    EnglishEdition() {
+      ok = InstallProgramTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    ~EnglishEdition() { InstallProgramTranslations(QLocale::c()); }
+    bool ok = false;
+  } english;
+  ASSERT_TRUE(english.ok) << "the English edition is not compiled into the program";
+  QFile::copy(KORVA_ENGLISH_MESSAGE_FILE, QString::fromStdString(Start() + "KORVAMSG_EN.TXT"));
+  config += "[Main]\nKorvaMsg=KORVAMSG_EN.TXT\n";
+  files[CacheKey("10.DEMO.pftw.mnu")] = "brief\r\nBrief list\r\n#subj\r\nBy subject\r\n*****";
+
+  int boxes = 0;
+  auto expectEnglish = [&](const char* where) {
+    EXPECT_FALSE(prompts.Log().empty()) << where << ": no box was provoked";
+    for (const ScriptedPrompts::Entry& e : prompts.Log()) {
+      ++boxes;
+      EXPECT_FALSE(e.caption.empty() || e.text.empty()) << where;
+      EXPECT_FALSE(HasCyrillic(QString::fromStdString(e.caption + " " + e.text)))
+          << where << ": " << e.caption << ": " << e.text;
+    }
+    prompts.ClearLog();
+  };
+
+  // The windows, before and after the log-in filled the menus.
+  auto ws = Open();
+  for (QWidget* window : ws->Windows()) {
+    for (const QString& text : VisibleTexts(window)) {
+      EXPECT_FALSE(HasCyrillic(text))
+          << window->objectName().toStdString() << ": " << text.toStdString();
+    }
+  }
+  TBatchForm& form = ws->BatchForm();
+  form.StartTimerTimer();
+  ASSERT_TRUE(form.LoggedIn());
+  for (const QString& text : VisibleTexts(&form))
+    EXPECT_FALSE(HasCyrillic(text)) << text.toStdString();
+  EXPECT_FALSE(HasCyrillic(form.FormCaption()));
+
+  // The runs' boxes: a bad range, an output of a later version, a list that
+  // needs the sub-field worksheet, and each answer that stops a print.
+  QTest::keyClick(form.EditMin, Qt::Key_9);  // 19 > 12
+  form.PrintModePageControl->setCurrentWidget(form.PrintListTabSheet);
+  form.RunBitBtn->click();
+  expectEnglish("range");
+  form.EditMin->setText("1");
+  form.PrintModePageControl->setCurrentWidget(form.PrintTabTabSheet);
+  form.RunBitBtn->click();
+  expectEnglish("tables");
+  ASSERT_TRUE(form.SelectListByName("#subj"));
+  form.RunBitBtn->click();
+  expectEnglish("worksheet list");
+  ASSERT_TRUE(form.SelectListByName("brief"));
+  for (std::vector<std::string> answer : {std::vector<std::string>{"-1"},
+                                          {"-3337"},
+                                          {"0", "ERROR_SEARCH_RESULT_EMPTY"},
+                                          {"0", "ERROR_SORT_RESULT_EMPTY"}}) {
+    printAnswer = answer;
+    form.RunBitBtn->click();
+    expectEnglish(answer.back().c_str());
+  }
+  // The file choice: a name that cannot be deleted, one that cannot be
+  // written, then one that is saved and offered to be opened.
+  printAnswer = {"0", "{\\rtf1 x}"};
+  QDir(dir.path()).mkpath("busy.rtf/inside");
+  dialog.SetNextFileName(Start() + "busy.rtf");
+  dialog.SetNextFileName(Start() + "no/such/dir/list.rtf");
+  form.RunBitBtn->click();
+  expectEnglish("unwritable");
+  dialog.SetNextFileName(Start() + "list.rtf");
+  form.RunBitBtn->click();
+  expectEnglish("saved");
+  ASSERT_TRUE(form.Closed());
+
+  // The log-in's refusals, a missing table menu, the link's own questions.
+  for (const char* code : {"-3336", "-3338", "-3333", "-5"}) {
+    registration = code;
+    Open()->BatchForm().StartTimerTimer();
+    expectEnglish(code);
+  }
+  registration = "0";
+  // A menu this link has not cached yet.
+  config.replace(config.find("tabw.mnu"), 8, "none.mnu");
+  Open()->BatchForm().StartTimerTimer();
+  expectEnglish("table menu");
+  server.SetScript([](const Request&) { return Reply{"garbage"}; });
+  Open()->BatchForm().StartTimerTimer();
+  expectEnglish("no answer");
+  EXPECT_GE(boxes, 16);
 }
 
 TEST(BarFormTest, EnterKeepsTheTextEscapeEmptiesIt) {

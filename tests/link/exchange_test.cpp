@@ -27,7 +27,7 @@ char arg0[] = "link_exchange_test";
 char* argv[] = {arg0, nullptr};
 QCoreApplication* app = new QCoreApplication(argc, argv);
 
-const std::string kNoAnswer = "Cервер КОРВА64 не отвечает. Следует повторить обращение к серверу?";
+const std::string kNoAnswer = "Сервер КОРВА64 не отвечает. Следует повторить обращение к серверу?";
 const std::string kAborted = "Обращение к серверу КОРВА64 прервано. Повторить?";
 std::string ReceiveError(const std::string& code) {
   return "Произошла ошибка при получении данных от сервера (" + code +

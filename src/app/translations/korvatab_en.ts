@@ -1,0 +1,98 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>korva::ListOutput</name>
+    <message>
+        <source>Сервер не знает этого сеанса (он был перезапущен?). Перезапустите программу.</source>
+        <translation>The server does not know this session (was it restarted?). Start the program again.</translation>
+    </message>
+    <message>
+        <source>Пустой результат сортировки</source>
+        <translation>The sorting gave no records</translation>
+    </message>
+    <message>
+        <source>Список %1 требует рабочего листа подполей; в этой версии он не поддерживается.</source>
+        <translation>The list %1 needs a sub-field worksheet, which this version does not support.</translation>
+    </message>
+</context>
+<context>
+    <name>korva::OutputDestination</name>
+    <message>
+        <source>Не удалось записать файл %1</source>
+        <translation>Could not write the file %1</translation>
+    </message>
+</context>
+<context>
+    <name>korva::ServerLink</name>
+    <message>
+        <source>Ошибка при получении ресурса (%1). Повторить?</source>
+        <translation>Error while fetching a server file (%1). Try again?</translation>
+    </message>
+    <message>
+        <source>Ошибка при групповом получении ресурсов</source>
+        <translation>Error while fetching the server files</translation>
+    </message>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Обращение к серверу КОРВА64 прервано. Повторить?</source>
+        <translation>The call to the KORVA64 server was interrupted. Try again?</translation>
+    </message>
+    <message>
+        <source>Произошла ошибка при получении данных от сервера (%1).</source>
+        <translation>An error occurred while receiving data from the server (%1).</translation>
+    </message>
+    <message>
+        <source>Сервер КОРВА64 не отвечает.</source>
+        <translation>The KORVA64 server does not answer.</translation>
+    </message>
+    <message>
+        <source>%1 Следует повторить обращение к серверу?</source>
+        <translation>%1 Call the server again?</translation>
+    </message>
+</context>
+<context>
+    <name>korva::StartUp</name>
+    <message>
+        <source>Нет доступа к АРМу.</source>
+        <translation>No access to this workstation.</translation>
+    </message>
+    <message>
+        <source>Ошибка при регистрации.</source>
+        <translation>Registration error.</translation>
+    </message>
+    <message>
+        <source>Не задан список таблиц</source>
+        <translation>No list of tables is defined</translation>
+    </message>
+</context>
+<context>
+    <name>korva::TBatchForm</name>
+    <message>
+        <source>Нижняя граница номеров документов</source>
+        <translation>Lowest record number</translation>
+    </message>
+    <message>
+        <source>Верхняя граница номеров документов</source>
+        <translation>Highest record number</translation>
+    </message>
+    <message>
+        <source>Этот вид вывода в этой версии ещё не поддерживается.</source>
+        <translation>This kind of output is not supported in this version yet.</translation>
+    </message>
+</context>
+<context>
+    <name>korva::TWaitForm</name>
+    <message>
+        <source>Прервать</source>
+        <translation>Interrupt</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа от сервера</source>
+        <translation>Waiting for the server&apos;s answer</translation>
+    </message>
+</context>
+</TS>
