@@ -289,8 +289,12 @@ bool TBatchForm::SelectListByName(const std::string& name) {
 }
 
 OutputServices TBatchForm::Output() {
-  return OutputServices{services_.prompts, services_.saveDialog, services_.shell,
-                        services_.wordBasic, [this](int n) { return Message(n); }};
+  return OutputServices{services_.prompts,
+                        services_.saveDialog,
+                        services_.shell,
+                        services_.wordBasic,
+                        [this](int n) { return Message(n); },
+                        services_.converter};
 }
 
 RunOutcome TBatchForm::RunBitBtnClick() {

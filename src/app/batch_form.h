@@ -46,6 +46,7 @@ struct FormServices {
   SaveDialog& saveDialog;
   ShellOpener& shell;
   WordBasicFactory wordBasic;
+  DocumentConverter* converter = nullptr;  // null: files in RTF only
 };
 
 class TBatchForm : public QWidget {

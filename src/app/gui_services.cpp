@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -80,13 +81,26 @@ std::optional<std::string> FileSaveDialog::Choose(const SaveDialogOptions& optio
   QFileDialog dialog(QApplication::activeWindow(), Q(options.title), Q(options.initialDirectory));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(Q(options.defaultExtension));
-  // "File RTF|*.rtf": the description and the pattern.
-  QString filter = Q(options.filter);
-  dialog.setNameFilter(filter.section('|', 0, 0) + " (" + filter.section('|', 1, 1) + ")");
+  // "File RTF|*.rtf|File PDF|*.pdf": descriptions and patterns in turn.
+  QStringList parts = Q(options.filter).split('|');
+  QStringList filters;
+  QStringList suffixes;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    filters << parts[i] + " (" + parts[i + 1] + ")";
+    suffixes << parts[i + 1].section('.', -1);
+  }
+  dialog.setNameFilters(filters);
+  // A name typed without an extension gets the one of the filter shown.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, &filters, &suffixes](const QString& filter) {
+                     qsizetype index = filters.indexOf(filter);
+                     if (index >= 0) dialog.setDefaultSuffix(suffixes[index]);
+                   });
   // The deletion of an existing file is the caller's, with its own message.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   if (!options.fileName.empty()) dialog.selectFile(Q(options.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  filterIndex_ = std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
   return dialog.selectedFiles().front().toStdString();
 }
 

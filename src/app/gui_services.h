@@ -35,6 +35,10 @@ class MessageBoxPrompts : public Prompts {
 class FileSaveDialog : public SaveDialog {
  public:
   std::optional<std::string> Choose(const SaveDialogOptions& options) override;
+  int FilterIndex() const override { return filterIndex_; }
+
+ private:
+  int filterIndex_ = 0;
 };
 
 class DesktopShellOpener : public ShellOpener {

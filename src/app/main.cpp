@@ -19,6 +19,7 @@
 #include "app/gui_services.h"
 #include "app/settings.h"
 #include "app/workstation.h"
+#include "batch/document_converter.h"
 #include "batch/libreoffice_word_basic.h"
 #include "link/server_link.h"
 
@@ -108,11 +109,13 @@ int main(int argc, char** argv) {
   korva::MessageBoxPrompts prompts;
   korva::FileSaveDialog dialog;
   korva::DesktopShellOpener shell;
+  korva::LibreOfficeConverter converter;
   link.SetPrompts(&prompts);
   korva::Workstation workstation(
       {link, prompts, dialog, shell, korva::LibreOfficeWordBasic::Factory([] {
          return !QPrinterInfo::availablePrinterNames().isEmpty();
-       })},
+       }),
+       &converter},
       options.config);
   workstation.BatchForm().show();
   return app.exec();

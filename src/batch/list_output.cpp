@@ -85,8 +85,8 @@ RunOutcome SendToDestination(const OutputServices& services, int target, int tit
                              const std::string& workdir, const std::vector<std::string>& document,
                              std::string* writtenFile) {
   OutputOutcome outcome = target == 1 ? OutputToWordProcessor(services, workdir, document)
-                                      : OutputToRtfFile(services, services.message(titleMessage),
-                                                        workdir, document, writtenFile);
+                                      : OutputToFile(services, services.message(titleMessage),
+                                                     workdir, document, writtenFile);
   switch (outcome) {
     case OutputOutcome::kWritten:
     case OutputOutcome::kPrinted:
@@ -94,6 +94,7 @@ RunOutcome SendToDestination(const OutputServices& services, int target, int tit
     case OutputOutcome::kCancelled:
       return RunOutcome::kCancelled;
     case OutputOutcome::kFailed:
+    case OutputOutcome::kRtfOnly:
       break;
   }
   return RunOutcome::kStopped;

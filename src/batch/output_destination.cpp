@@ -6,6 +6,10 @@
 #include <fstream>
 #include <system_error>
 
+#include <QCoreApplication>
+#include <QString>
+
+#include "batch/document_converter.h"
 #include "batch/message_numbers.h"
 #include "batch/rtf_unescape.h"
 #include "batch/rtf_writer.h"
@@ -40,58 +44,123 @@ void TellNotWritten(const OutputServices& services, const std::string& path) {
       PromptIcon::kError);
 }
 
+// "report.pdf" -> "report.rtf", or "report-2.rtf" and on when that exists:
+// a file the user already has is never replaced by the fallback.
+std::string FreeRtfNameBeside(const std::string& target) {
+  std::filesystem::path stem = std::filesystem::path(target).replace_extension();
+  std::error_code ec;
+  std::filesystem::path candidate = stem;
+  candidate += ".rtf";
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n) {
+    candidate = stem;
+    candidate += "-" + std::to_string(n) + ".rtf";
+  }
+  return candidate.string();
+}
+
+std::string Text(const char* source) {
+  return QCoreApplication::translate("korva::OutputDestination", source).toStdString();
+}
+
+std::string OnlyRtfWritten(const std::string& target, ConversionResult result,
+                           const std::string& rtf) {
+  std::string why;
+  switch (result) {
+    case ConversionResult::kNoConverter:
+      why = Text("LibreOffice не найден");
+      break;
+    case ConversionResult::kTimedOut:
+      why = Text("LibreOffice не закончил преобразование за отведённое время");
+      break;
+    case ConversionResult::kFailed:
+    case ConversionResult::kConverted:
+      why = Text("LibreOffice не смог преобразовать документ");
+      break;
+  }
+  return QCoreApplication::translate("korva::OutputDestination",
+                                     "Файл %1 не записан: %2. Записать можно только RTF; "
+                                     "документ сохранён в файле %3")
+      .arg(QString::fromStdString(target), QString::fromStdString(why), QString::fromStdString(rtf))
+      .toStdString();
+}
+
 }  // namespace
 
 std::optional<std::string> ScriptedSaveDialog::Choose(const SaveDialogOptions& options) {
   shown_.push_back(options);
   if (answers_.empty()) return std::nullopt;
-  std::optional<std::string> answer = std::move(answers_.front());
+  Answer answer = std::move(answers_.front());
   answers_.pop_front();
-  return answer;
+  filterIndex_ = answer.filterIndex;
+  return answer.name;
 }
 
 std::string ResultDocument(const std::vector<std::string>& resultLines) {
   return RtfUnescape(RichEditRtf(Joined(resultLines)));
 }
 
-std::optional<std::string> ChooseOutputFile(const OutputServices& services,
-                                            const std::string& title, const std::string& workdir) {
+std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
+                                               const std::string& title,
+                                               const std::string& workdir) {
   SaveDialogOptions options;
   options.title = title;
   options.initialDirectory = workdir;
+  options.filter = DocumentFilter();
   for (;;) {
     std::optional<std::string> chosen = services.saveDialog.Choose(options);
     if (!chosen) return std::nullopt;
+    DocumentTarget target = ResolveDocumentTarget(*chosen, services.saveDialog.FilterIndex());
     std::error_code ec;
-    std::filesystem::path path(*chosen);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return chosen;
-    if (std::filesystem::remove(path, ec) && !ec) return chosen;
+    std::filesystem::path path(target.path);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return target;
+    if (std::filesystem::remove(path, ec) && !ec) return target;
     services.prompts.ShowMessage(services.message(msg::kCaptionError),
                                  services.message(msg::kCannotDelete), PromptIcon::kInformation);
   }
 }
 
-OutputOutcome SaveDocumentAs(const OutputServices& services, const std::string& path,
-                             const std::vector<std::string>& resultLines) {
-  if (!WriteWholeFile(path, ResultDocument(resultLines))) {
-    TellNotWritten(services, path);
-    return OutputOutcome::kFailed;
+OutputOutcome SaveDocumentAs(const OutputServices& services, const DocumentTarget& target,
+                             const std::vector<std::string>& resultLines, bool alreadyRtf) {
+  std::string document = alreadyRtf ? Joined(resultLines) : ResultDocument(resultLines);
+  if (target.format == DocumentFormat::kRtf) {
+    if (!WriteWholeFile(target.path, document)) {
+      TellNotWritten(services, target.path);
+      return OutputOutcome::kFailed;
+    }
+  } else {
+    // The RTF waits beside the target while it is converted, and stays there
+    // only when it is all the user gets.
+    std::string rtf = FreeRtfNameBeside(target.path);
+    if (!WriteWholeFile(rtf, document)) {
+      TellNotWritten(services, target.path);
+      return OutputOutcome::kFailed;
+    }
+    ConversionResult result = services.converter
+                                  ? services.converter->Convert(rtf, target.format, target.path)
+                                  : ConversionResult::kNoConverter;
+    if (result != ConversionResult::kConverted) {
+      services.prompts.ShowMessage(services.message(msg::kCaptionError),
+                                   OnlyRtfWritten(target.path, result, rtf), PromptIcon::kWarning);
+      return OutputOutcome::kRtfOnly;
+    }
+    std::error_code ec;
+    std::filesystem::remove(rtf, ec);
   }
   std::string question =
-      services.message(msg::kSavedIn) + "  " + path + "  " + services.message(msg::kOpenIt);
+      services.message(msg::kSavedIn) + "  " + target.path + "  " + services.message(msg::kOpenIt);
   if (services.prompts.AskYesNo(services.message(msg::kCaptionError), question))
-    services.shell.Open(path);
+    services.shell.Open(target.path);
   return OutputOutcome::kWritten;
 }
 
-OutputOutcome OutputToRtfFile(const OutputServices& services, const std::string& title,
-                              const std::string& workdir,
-                              const std::vector<std::string>& resultLines,
-                              std::string* chosenPath) {
-  std::optional<std::string> path = ChooseOutputFile(services, title, workdir);
-  if (!path) return OutputOutcome::kCancelled;
-  if (chosenPath) *chosenPath = *path;
-  return SaveDocumentAs(services, *path, resultLines);
+OutputOutcome OutputToFile(const OutputServices& services, const std::string& title,
+                           const std::string& workdir, const std::vector<std::string>& resultLines,
+                           std::string* writtenPath) {
+  std::optional<DocumentTarget> target = ChooseOutputFile(services, title, workdir);
+  if (!target) return OutputOutcome::kCancelled;
+  OutputOutcome outcome = SaveDocumentAs(services, *target, resultLines);
+  if (outcome == OutputOutcome::kWritten && writtenPath) *writtenPath = target->path;
+  return outcome;
 }
 
 bool PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file) {

@@ -1,11 +1,13 @@
-// The two destinations of a run's RTF result: a file the user chooses, or
-// printing through the word processor. Both end the run; the caller closes
+// The two destinations of a run's RTF result: a file the user chooses (in
+// RTF or a format converted from it), or printing through the word
+// processor. Both end the run; the caller closes
 // the window when the outcome says an output was made.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "batch/document_format.h"
 #include "batch/output_services.h"
 
 namespace korva {
@@ -15,28 +17,36 @@ enum class OutputOutcome {
   kPrinted,    // handed to the word processor (or opened by the shell instead)
   kCancelled,  // the file dialog was cancelled; the form stays open
   kFailed,     // the document could not be written; the user was told
+  kRtfOnly,    // not converted: only the RTF was written, and the user was told where
 };
 
 // The answer's lines as the document: written into a rich edit as text,
 // saved as RTF, and repaired by RtfUnescape.
 std::string ResultDocument(const std::vector<std::string>& resultLines);
 
-// The file chosen in the save dialog loop: an existing file is deleted
-// first, one that cannot be deleted brings message 568 and the dialog back.
+// The file chosen in the save dialog loop and the format it is saved in
+// (ResolveDocumentTarget): an existing file of that name is deleted first,
+// one that cannot be deleted brings message 568 and the dialog back.
 // nullopt when the dialog was cancelled.
-std::optional<std::string> ChooseOutputFile(const OutputServices& services,
-                                            const std::string& title, const std::string& workdir);
+std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
+                                               const std::string& title,
+                                               const std::string& workdir);
 
-// Writes the document under `path`, asks whether to open it, and opens it
-// with the shell on Yes.
-OutputOutcome SaveDocumentAs(const OutputServices& services, const std::string& path,
-                             const std::vector<std::string>& resultLines);
+// Writes the document under the target's name in its format, asks whether
+// to open it, and opens it with the shell on Yes. A format other than RTF is
+// converted from an RTF file written beside the target, which is removed
+// afterwards; when there is no converter or the conversion fails, the RTF
+// stays, the user is told that only RTF could be written and where it is,
+// and the outcome is kRtfOnly. With `alreadyRtf` the lines are the
+// document as they stand (the computed tables).
+OutputOutcome SaveDocumentAs(const OutputServices& services, const DocumentTarget& target,
+                             const std::vector<std::string>& resultLines, bool alreadyRtf = false);
 
-// The file destination: the dialog loop, then SaveDocumentAs.
-OutputOutcome OutputToRtfFile(const OutputServices& services, const std::string& title,
-                              const std::string& workdir,
-                              const std::vector<std::string>& resultLines,
-                              std::string* chosenPath = nullptr);
+// The file destination: the dialog loop, then SaveDocumentAs. `writtenPath`
+// gets the document's name when it was written.
+OutputOutcome OutputToFile(const OutputServices& services, const std::string& title,
+                           const std::string& workdir, const std::vector<std::string>& resultLines,
+                           std::string* writtenPath = nullptr);
 
 // The word-processor destination through workdir + "@@temp.rtf". When the
 // document is already RTF of its own (the computed tables), pass

@@ -19,6 +19,7 @@ struct SaveDialogOptions {
   std::string defaultExtension = "rtf";
   std::string fileName;
   std::string initialDirectory;
+  // "description|pattern" pairs joined by "|"; the first is chosen at first.
   std::string filter = "File RTF|*.rtf";
 };
 
@@ -27,20 +28,31 @@ class SaveDialog {
   virtual ~SaveDialog() = default;
   // The chosen file, or nullopt for Cancel.
   virtual std::optional<std::string> Choose(const SaveDialogOptions& options) = 0;
+  // The filter chosen when the last Choose answered with a file, counted
+  // from 0 in the order of the options' filter.
+  virtual int FilterIndex() const { return 0; }
 };
 
-// Answers with the names it was given, in order; Cancel once they are used
-// up. Remembers how it was shown.
+// Answers with the names (and filters) it was given, in order; Cancel once
+// they are used up. Remembers how it was shown.
 class ScriptedSaveDialog : public SaveDialog {
  public:
-  void SetNextFileName(std::string name) { answers_.push_back(std::move(name)); }
-  void SetNextCancel() { answers_.push_back(std::nullopt); }
+  void SetNextFileName(std::string name, int filterIndex = 0) {
+    answers_.push_back({std::move(name), filterIndex});
+  }
+  void SetNextCancel() { answers_.push_back({std::nullopt, 0}); }
   std::optional<std::string> Choose(const SaveDialogOptions& options) override;
+  int FilterIndex() const override { return filterIndex_; }
   const std::vector<SaveDialogOptions>& Shown() const { return shown_; }
 
  private:
-  std::deque<std::optional<std::string>> answers_;
+  struct Answer {
+    std::optional<std::string> name;
+    int filterIndex;
+  };
+  std::deque<Answer> answers_;
   std::vector<SaveDialogOptions> shown_;
+  int filterIndex_ = 0;
 };
 
 // The shell's "open" of a document.
@@ -78,12 +90,16 @@ using WordBasicFactory = std::function<std::unique_ptr<WordBasic>()>;
 // Message texts by number (UTF-8).
 using MessageText = std::function<std::string(int)>;
 
+class DocumentConverter;
+
 struct OutputServices {
   Prompts& prompts;
   SaveDialog& saveDialog;
   ShellOpener& shell;
   WordBasicFactory wordBasic;
   MessageText message;
+  // Makes the formats other than RTF; null: only RTF can be written.
+  DocumentConverter* converter = nullptr;
 };
 
 }  // namespace korva

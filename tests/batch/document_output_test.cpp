@@ -1,0 +1,306 @@
+// Documents in formats other than RTF: what the save dialog's answer means,
+// the file destination with a converter that succeeds or fails, and the
+// LibreOffice converter with stand-in programs that succeed, fail or hang.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "batch/document_converter.h"
+#include "batch/document_format.h"
+#include "batch/list_output.h"
+#include "batch/output_destination.h"
+#include "link/prompts.h"
+
+namespace korva {
+namespace {
+
+namespace fs = std::filesystem;
+
+int argc = 1;
+char arg0[] = "batch_document_output_test";
+char* argv[] = {arg0, nullptr};
+QCoreApplication* app = new QCoreApplication(argc, argv);
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Files(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DocumentFormat, TheNamesExtensionOrElseTheChosenFilterDecides) {
+  struct Case {
+    std::string chosen;
+    int filter;
+    std::string path;
+    DocumentFormat format;
+  } cases[] = {
+      {"/w/report.pdf", 0, "/w/report.pdf", DocumentFormat::kPdf},
+      {"/w/report.DocX", 1, "/w/report.DocX", DocumentFormat::kDocx},  // the name beats the filter
+      {"/w/report.rtf", 4, "/w/report.rtf", DocumentFormat::kRtf},
+      {"/w/report", 0, "/w/report.rtf", DocumentFormat::kRtf},
+      {"/w/report", 1, "/w/report.pdf", DocumentFormat::kPdf},
+      {"/w/report", 2, "/w/report.odt", DocumentFormat::kOdt},
+      {"/w/report", 3, "/w/report.docx", DocumentFormat::kDocx},
+      {"/w/report", 4, "/w/report.html", DocumentFormat::kHtml},
+      {"/w/report.txt", 1, "/w/report.txt.pdf", DocumentFormat::kPdf},
+      {"/w/v1.2/report", 2, "/w/v1.2/report.odt", DocumentFormat::kOdt},
+      {"/w/report", 99, "/w/report.rtf", DocumentFormat::kRtf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen + " filter " + std::to_string(c.filter));
+    DocumentTarget target = ResolveDocumentTarget(c.chosen, c.filter);
+    EXPECT_EQ(target.path, c.path);
+    EXPECT_EQ(target.format, c.format);
+  }
+  EXPECT_EQ(DocumentFilter(),
+            "File RTF|*.rtf|File PDF|*.pdf|File ODT|*.odt|File DOCX|*.docx|File HTML|*.html");
+  EXPECT_FALSE(FormatOfFileName("list.htm"));
+  EXPECT_FALSE(FormatOfFileName("list"));
+}
+
+// Writes "<format>:" and the RTF it was given into the target, or fails
+// with the result it was told to give.
+class StandInConverter : public DocumentConverter {
+ public:
+  ConversionResult Convert(const std::string& rtfPath, DocumentFormat format,
+                           const std::string& target) override {
+    calls.push_back({rtfPath, target, Slurp(rtfPath), fs::exists(target)});
+    if (result == ConversionResult::kConverted)
+      std::ofstream(target, std::ios::binary) << InfoOf(format).extension << ":" << Slurp(rtfPath);
+    return result;
+  }
+  struct Call {
+    std::string rtf;
+    std::string target;
+    std::string rtfText;
+    bool targetExisted;
+  };
+  std::vector<Call> calls;
+  ConversionResult result = ConversionResult::kConverted;
+};
+
+class DocumentOutputTest : public ::testing::Test {
+ protected:
+  OutputServices Services(DocumentConverter* with) {
+    return {prompts, dialog, shell, nullptr, [](int n) { return "m" + std::to_string(n); }, with};
+  }
+  RunOutcome Save(DocumentConverter* with, std::string* written = nullptr) {
+    return SendToDestination(Services(with), 0, 549, workdir, document, written);
+  }
+  std::string Path(const std::string& name) const { return workdir + name; }
+
+  QTemporaryDir dir;
+  std::string workdir = dir.path().toStdString() + "/";
+  std::vector<std::string> document = {"{\\rtf1\\ansi", "Война и мир / Tolstoy\\par", "}"};
+  ScriptedPrompts prompts{true};
+  ScriptedSaveDialog dialog;
+  RecordingShellOpener shell;
+  StandInConverter converter;
+};
+
+TEST_F(DocumentOutputTest, AConvertedDocumentTakesTheRtfsPlaceAndIsOffered) {
+  std::ofstream(Path("report.pdf")) << "last month's";
+  dialog.SetNextFileName(Path("report"), 1);  // the PDF filter, no extension typed
+  std::string written;
+  ASSERT_EQ(Save(&converter, &written), RunOutcome::kOutput);
+
+  ASSERT_EQ(dialog.Shown().size(), 1u);
+  EXPECT_EQ(dialog.Shown()[0].filter, DocumentFilter());
+  EXPECT_EQ(dialog.Shown()[0].defaultExtension, "rtf");
+  ASSERT_EQ(converter.calls.size(), 1u);
+  EXPECT_EQ(converter.calls[0].rtf, Path("report.rtf"));
+  EXPECT_EQ(converter.calls[0].target, Path("report.pdf"));
+  EXPECT_FALSE(converter.calls[0].targetExisted);  // the old file was deleted first
+  EXPECT_EQ(converter.calls[0].rtfText, ResultDocument(document));
+
+  EXPECT_EQ(written, Path("report.pdf"));
+  EXPECT_EQ(Slurp(written), "pdf:" + ResultDocument(document));
+  EXPECT_EQ(Files(workdir), std::vector<std::string>{"report.pdf"});  // no RTF left behind
+  EXPECT_EQ(prompts.Questions(), std::vector<std::string>{"m569  " + written + "  m570"});
+  EXPECT_EQ(shell.opened, std::vector<std::string>{written});
+}
+
+TEST_F(DocumentOutputTest, RtfIsWrittenWithoutTheConverter) {
+  dialog.SetNextFileName(Path("report"), 0);
+  std::string written;
+  ASSERT_EQ(Save(&converter, &written), RunOutcome::kOutput);
+  EXPECT_TRUE(converter.calls.empty());
+  EXPECT_EQ(written, Path("report.rtf"));
+  EXPECT_EQ(Slurp(written), ResultDocument(document));
+}
+
+TEST_F(DocumentOutputTest, AnUndeletableTargetBringsTheDialogBack) {
+  fs::create_directories(Path("busy.odt/inside"));
+  dialog.SetNextFileName(Path("busy.odt"));
+  dialog.SetNextFileName(Path("free"), 2);
+  std::string written;
+  ASSERT_EQ(Save(&converter, &written), RunOutcome::kOutput);
+  EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"m568"});
+  EXPECT_EQ(dialog.Shown().size(), 2u);
+  EXPECT_EQ(written, Path("free.odt"));
+  EXPECT_TRUE(fs::exists(Path("busy.odt/inside")));
+}
+
+// Without a converter, or when it fails or hangs, the user learns that only
+// RTF could be written and where it is; nothing counts as written, and an
+// RTF file of the same name that was there before is left alone.
+TEST_F(DocumentOutputTest, WhenConversionIsImpossibleOnlyTheRtfIsKeptAndNamed) {
+  struct Case {
+    const char* name;
+    bool withConverter;
+    ConversionResult result;
+    const char* why;
+  } cases[] = {
+      {"no converter", false, ConversionResult::kConverted, "LibreOffice не найден"},
+      {"conversion failed", true, ConversionResult::kFailed, "не смог преобразовать"},
+      {"time limit", true, ConversionResult::kTimedOut, "за отведённое время"},
+  };
+  std::ofstream(Path("report.rtf")) << "an older document";
+  int n = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.ClearLog();
+    shell.opened.clear();
+    converter.result = c.result;
+    std::string rtf = Path("report-" + std::to_string(++n) + ".rtf");
+    dialog.SetNextFileName(Path("report.html"));
+    std::string written;
+    EXPECT_EQ(Save(c.withConverter ? &converter : nullptr, &written), RunOutcome::kStopped);
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(fs::exists(Path("report.html")));
+    EXPECT_EQ(Slurp(rtf), ResultDocument(document));
+    EXPECT_TRUE(prompts.Questions().empty());
+    EXPECT_TRUE(shell.opened.empty());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    std::string message = prompts.Messages()[0];
+    EXPECT_NE(message.find(Path("report.html")), std::string::npos) << message;
+    EXPECT_NE(message.find("только RTF"), std::string::npos) << message;
+    EXPECT_NE(message.find(rtf), std::string::npos) << message;
+    EXPECT_NE(message.find(c.why), std::string::npos) << message;
+  }
+  EXPECT_EQ(Slurp(Path("report.rtf")), "an older document");
+}
+
+// LibreOffice itself replaced by shell scripts: the command line it gets,
+// and what counts as a converted document.
+class LibreOfficeConverterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::ofstream(rtf) << "{\\rtf1 Война и мир}"; }
+  void WriteProgram(const std::string& body) {
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << argsFile << "\n" << body;
+    fs::permissions(program, fs::perms::owner_all);
+  }
+  std::string Args() const { return Slurp(argsFile); }
+
+  QTemporaryDir dir;
+  std::string base = dir.path().toStdString() + "/";
+  std::string program = base + "soffice";
+  std::string argsFile = base + "args";
+  std::string rtf = base + "отчёт.rtf";
+  std::string target = base + "out/отчёт.pdf";
+};
+
+// Reads the command line as LibreOffice does: filter, output directory, input.
+constexpr char kReadArguments[] = R"(
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --convert-to) filter="$2"; shift ;;
+    --outdir) outdir="$2"; shift ;;
+    *) input="$1" ;;
+  esac
+  shift
+done
+document="$outdir/$(basename "$input" .rtf).${filter%%:*}"
+)";
+// Writes "<--convert-to>:<input>" as <outdir>/<input's stem>.<ext>.
+const std::string kConvertingProgram =
+    std::string(kReadArguments) + "{ printf '%s:' \"$filter\"; cat \"$input\"; } > \"$document\"\n";
+
+TEST_F(LibreOfficeConverterTest, ConvertsHeadlessWithAProfileOfItsOwnIntoTheTarget) {
+  WriteProgram(kConvertingProgram);
+  fs::create_directories(base + "out");
+  LibreOfficeConverter converter(program);
+  ASSERT_EQ(converter.Convert(rtf, DocumentFormat::kPdf, target), ConversionResult::kConverted);
+  EXPECT_EQ(Slurp(target), "pdf:writer_pdf_Export:{\\rtf1 Война и мир}");
+  EXPECT_EQ(Slurp(rtf), "{\\rtf1 Война и мир}");
+  std::string args = Args();
+  EXPECT_EQ(args.rfind("-env:UserInstallation=file:///", 0), 0u) << args;
+  EXPECT_NE(args.find("\n--headless\n"), std::string::npos) << args;
+  EXPECT_NE(args.find("\n--convert-to\npdf:writer_pdf_Export\n--outdir\n"), std::string::npos)
+      << args;
+  EXPECT_NE(args.find("\n" + rtf + "\n"), std::string::npos) << args;
+  // The profile and the output directory are private and gone afterwards.
+  std::string profile =
+      args.substr(0, args.find('\n')).substr(std::string("-env:UserInstallation=file://").size());
+  EXPECT_NE(profile.find(fs::temp_directory_path().string()), std::string::npos) << profile;
+  EXPECT_FALSE(fs::exists(fs::path(profile).parent_path()));
+  EXPECT_EQ(Files(base + "out"), std::vector<std::string>{"отчёт.pdf"});
+}
+
+TEST_F(LibreOfficeConverterTest, FailuresLeaveNoTarget) {
+  fs::create_directories(base + "out");
+  struct Case {
+    const char* name;
+    std::string body;  // empty: no program at all
+    ConversionResult result;
+  } cases[] = {
+      {"no program", "", ConversionResult::kNoConverter},
+      {"program fails", std::string(kConvertingProgram) + "exit 1\n", ConversionResult::kFailed},
+      // LibreOffice ends with 0 when it cannot read the input.
+      {"status 0 but no document", "echo 'Error: source file could not be loaded'\nexit 0\n",
+       ConversionResult::kFailed},
+      {"empty document", std::string(kReadArguments) + ": > \"$document\"\n",
+       ConversionResult::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(program);
+    if (!c.body.empty()) WriteProgram(c.body);
+    LibreOfficeConverter converter(program);
+    EXPECT_EQ(converter.Convert(rtf, DocumentFormat::kOdt, target), c.result);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(Slurp(rtf), "{\\rtf1 Война и мир}");
+  }
+}
+
+bool ProcessGone(const std::string& pid) {
+  // A killed child of a killed parent may linger as a zombie until it is
+  // reaped: it runs no more.
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST_F(LibreOfficeConverterTest, AHangingOfficeIsStoppedWithEverythingItStarted) {
+  // Like soffice, the script starts the real worker as a child and waits.
+  WriteProgram("sleep 600 &\necho $! > " + base + "child\nwait\n");
+  fs::create_directories(base + "out");
+  LibreOfficeConverter converter(program, 2000);
+  EXPECT_EQ(converter.Convert(rtf, DocumentFormat::kDocx, target), ConversionResult::kTimedOut);
+  EXPECT_FALSE(fs::exists(target));
+  std::string child = Slurp(base + "child");
+  while (!child.empty() && child.back() == '\n') child.pop_back();
+  ASSERT_FALSE(child.empty());
+  for (int i = 0; i < 100 && !ProcessGone(child); ++i) QThread::msleep(20);
+  EXPECT_TRUE(ProcessGone(child)) << "pid " << child;
+}
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,182 @@
+// A list and a statistics document of the demo catalogue, as korva-server
+// prints them, saved through the file destination in every format that
+// LibreOffice makes, and read back: PDF with pdftotext, the others with
+// LibreOffice's own text export. The records' Cyrillic and Latin titles
+// must be there in every one. Skipped without LibreOffice or pdftotext.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "batch/document_converter.h"
+#include "batch/output_destination.h"
+#include "link/prompts.h"
+
+namespace korva {
+namespace {
+
+int argc = 1;
+char arg0[] = "e2e_document_formats_test";
+char* argv[] = {arg0, nullptr};
+QCoreApplication* app = new QCoreApplication(argc, argv);
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Two titles, one Latin and one Cyrillic, each shared by several records.
+constexpr char kExpression[] =
+    "\"T=Практикум: базы данных$\" + \"T=An introduction to revolution$\"";
+
+class DocumentFormatsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    office_ = QStandardPaths::findExecutable("soffice").toStdString();
+    pdftotext_ = QStandardPaths::findExecutable("pdftotext").toStdString();
+    if (office_.empty() || pdftotext_.empty()) return;
+    data_ = std::make_unique<QTemporaryDir>();
+    std::filesystem::copy(KORVA_DEMO_DATA, (data_->path() + "/data").toStdString(),
+                          std::filesystem::copy_options::recursive);
+    server_ = std::make_unique<QProcess>();
+    server_->setProgram(KORVA_SERVER_PATH);
+    server_->setArguments({"--data", data_->path() + "/data", "--port", "0"});
+    server_->setReadChannel(QProcess::StandardError);
+    server_->start();
+    QRegularExpression listening(":(\\d+),");
+    QByteArray log;
+    while (port_.isEmpty() && server_->waitForReadyRead(10000)) {
+      log += server_->readAllStandardError();
+      auto match = listening.match(QString::fromUtf8(log));
+      if (match.hasMatch()) port_ = match.captured(1);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (server_) {
+      server_->kill();
+      server_->waitForFinished();
+    }
+    server_.reset();
+    data_.reset();
+  }
+  void SetUp() override {
+    if (office_.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (pdftotext_.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_FALSE(port_.isEmpty()) << "korva-server did not start";
+  }
+
+  // The answer's document lines, as korva-client prints them.
+  static std::vector<std::string> Ask(const QStringList& command) {
+    QProcess client;
+    client.start(KORVA_CLIENT_PATH, QStringList{"--host", "127.0.0.1", "--port", port_, "--user",
+                                                "LIBRARIAN", "--password", "secret"} +
+                                        command);
+    EXPECT_TRUE(client.waitForFinished(60000));
+    std::vector<std::string> lines;
+    std::istringstream out(client.readAllStandardOutput().toStdString());
+    bool inDocument = false;
+    for (std::string line; std::getline(out, line);) {
+      inDocument = inDocument || line.rfind("{\\rtf", 0) == 0;
+      if (inDocument) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // Saves the document in every format through the file destination and
+  // returns each as the plain text a reader sees, by extension.
+  std::map<std::string, std::string> SaveAndReadBack(const std::string& name,
+                                                     const std::vector<std::string>& document) {
+    ScriptedPrompts prompts(false);
+    ScriptedSaveDialog dialog;
+    RecordingShellOpener shell;
+    LibreOfficeConverter converter(office_);
+    OutputServices services{
+        prompts, dialog, shell, nullptr, [](int n) { return std::to_string(n); }, &converter};
+    std::string base = dir.path().toStdString() + "/";
+    std::map<std::string, std::string> text;
+    for (const char* extension : {"pdf", "odt", "docx", "html"}) {
+      SCOPED_TRACE(extension);
+      // Named apart so that the read-back texts do not collide.
+      std::string file = base + name + "_" + extension + "." + extension;
+      dialog.SetNextFileName(file);
+      std::string written;
+      EXPECT_EQ(OutputToFile(services, "title", base, document, &written), OutputOutcome::kWritten)
+          << (prompts.Messages().empty() ? "" : prompts.Messages().back());
+      EXPECT_EQ(written, file);
+      EXPECT_FALSE(std::filesystem::exists(base + name + "_" + extension + ".rtf"));
+    }
+
+    QProcess pdf;
+    pdf.start(QString::fromStdString(pdftotext_),
+              {"-enc", "UTF-8", QString::fromStdString(base + name + "_pdf.pdf"), "-"});
+    EXPECT_TRUE(pdf.waitForFinished(60000));
+    text["pdf"] = pdf.readAllStandardOutput().toStdString();
+
+    QString readBack = dir.path() + "/text";
+    QDir().mkpath(readBack);
+    QProcess office;
+    office.start(QString::fromStdString(office_),
+                 {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
+                  "--convert-to", "txt:Text (encoded):UTF8", "--outdir", readBack,
+                  QString::fromStdString(base + name + "_odt.odt"),
+                  QString::fromStdString(base + name + "_docx.docx"),
+                  QString::fromStdString(base + name + "_html.html")});
+    EXPECT_TRUE(office.waitForFinished(180000));
+    for (const char* extension : {"odt", "docx", "html"})
+      text[extension] = Slurp(readBack.toStdString() + "/" + name + "_" + extension + ".txt");
+    return text;
+  }
+
+  void ExpectEverywhere(const std::map<std::string, std::string>& texts,
+                        const std::vector<std::string>& expected) {
+    ASSERT_EQ(texts.size(), 4u);
+    for (const auto& [format, text] : texts) {
+      for (const std::string& wanted : expected)
+        EXPECT_NE(text.find(wanted), std::string::npos)
+            << format << ": \"" << wanted << "\" missing in\n"
+            << text.substr(0, 2000);
+    }
+  }
+
+  QTemporaryDir dir;
+  static inline std::string office_;
+  static inline std::string pdftotext_;
+  static inline std::unique_ptr<QTemporaryDir> data_;
+  static inline std::unique_ptr<QProcess> server_;
+  static inline QString port_;
+};
+
+TEST_F(DocumentFormatsTest, AListInEveryFormat) {
+  std::vector<std::string> list = Ask({"raw", "7", "CATALOG", "@brief", "\x1F\x1E\x1F\x1E", "",
+                                       kExpression, "0", "0", "", "0", "0", "0"});
+  ASSERT_FALSE(list.empty());
+  ExpectEverywhere(SaveAndReadBack("list", list), {"An introduction to revolution / Moore, 1980",
+                                                   "Практикум: базы данных / Овчинников, 2024"});
+}
+
+// Titles and languages counted: Cyrillic and Latin values in table cells,
+// with the counts and totals beside them.
+TEST_F(DocumentFormatsTest, AStatisticsDocumentInEveryFormat) {
+  std::vector<std::string> statistics = Ask({"raw", "2", "CATALOG",
+                                             "200^a,0,0,1\x1F\x1E"
+                                             "101,10,1000,1",
+                                             kExpression, "0", "0", "", "0", "0", "0"});
+  ASSERT_FALSE(statistics.empty());
+  ExpectEverywhere(
+      SaveAndReadBack("statistics", statistics),
+      {"Статистика: CATALOG", "Практикум: базы данных", "An introduction to revolution",
+       "Язык издания", "rus", "eng", "Всего: 2", "Записей: "});
+}
+
+}  // namespace
+}  // namespace korva
