@@ -1,13 +1,10 @@
 #include "batch/output_destination.h"
 
 #include <QCoreApplication>
-
+#include <QString>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-
-#include <QCoreApplication>
-#include <QString>
 
 #include "batch/document_converter.h"
 #include "batch/message_numbers.h"
@@ -58,29 +55,27 @@ std::string FreeRtfNameBeside(const std::string& target) {
   return candidate.string();
 }
 
-std::string Text(const char* source) {
-  return QCoreApplication::translate("korva::OutputDestination", source).toStdString();
-}
-
 std::string OnlyRtfWritten(const std::string& target, ConversionResult result,
                            const std::string& rtf) {
-  std::string why;
+  QString why;
   switch (result) {
     case ConversionResult::kNoConverter:
-      why = Text("LibreOffice не найден");
+      why = QCoreApplication::translate("korva::OutputDestination", "LibreOffice не найден");
       break;
     case ConversionResult::kTimedOut:
-      why = Text("LibreOffice не закончил преобразование за отведённое время");
+      why = QCoreApplication::translate(
+          "korva::OutputDestination", "LibreOffice не закончил преобразование за отведённое время");
       break;
     case ConversionResult::kFailed:
     case ConversionResult::kConverted:
-      why = Text("LibreOffice не смог преобразовать документ");
+      why = QCoreApplication::translate("korva::OutputDestination",
+                                        "LibreOffice не смог преобразовать документ");
       break;
   }
   return QCoreApplication::translate("korva::OutputDestination",
                                      "Файл %1 не записан: %2. Записать можно только RTF; "
                                      "документ сохранён в файле %3")
-      .arg(QString::fromStdString(target), QString::fromStdString(why), QString::fromStdString(rtf))
+      .arg(QString::fromStdString(target), why, QString::fromStdString(rtf))
       .toStdString();
 }
 

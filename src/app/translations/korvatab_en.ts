@@ -22,6 +22,22 @@
         <source>Не удалось записать файл %1</source>
         <translation>Could not write the file %1</translation>
     </message>
+    <message>
+        <source>Файл %1 не записан: %2. Записать можно только RTF; документ сохранён в файле %3</source>
+        <translation>The file %1 was not written: %2. Only RTF can be written; the document is saved in the file %3</translation>
+    </message>
+    <message>
+        <source>LibreOffice не найден</source>
+        <translation>LibreOffice was not found</translation>
+    </message>
+    <message>
+        <source>LibreOffice не закончил преобразование за отведённое время</source>
+        <translation>LibreOffice did not finish the conversion in the time allowed</translation>
+    </message>
+    <message>
+        <source>LibreOffice не смог преобразовать документ</source>
+        <translation>LibreOffice could not convert the document</translation>
+    </message>
 </context>
 <context>
     <name>korva::ServerLink</name>
