@@ -43,7 +43,11 @@ TEST(FileSaveDialogTest, FiltersInOrderAndTheChosenFiltersExtension) {
       shownFilters = dialog->nameFilters();
       // As a person would: the filter from the list, then the name.
       auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
-      if (types) types->setCurrentIndex(c.filter);
+      if (types) {
+        types->setCurrentIndex(c.filter);
+        emit types->activated(c.filter);
+        emit types->textActivated(types->itemText(c.filter));
+      }
       if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(c.typed);
       QMetaObject::invokeMethod(dialog, "accept");
     });
