@@ -22,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "../link/fake_server.h"
@@ -368,6 +370,52 @@ TEST_F(WorkstationTest, EnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
   Open()->BatchForm().StartTimerTimer();
   expectEnglish("no answer");
   EXPECT_GE(boxes, 16);
+}
+
+// Every message number the program's code names — a placeholder "@N", a
+// Message(N) call, a constant of the shared message numbers (korva::msg), a
+// list of them read in a loop — has a text in both shipped message files, and the English
+// file is English.
+TEST(ShippedMessageFilesTest, EveryMessageTheCodeNamesHasATextInBoth) {
+  namespace fs = std::filesystem;
+  const std::regex patterns[] = {
+      std::regex(R"re("@(\d+)")re"),
+      std::regex(R"re(\b[Mm]essage\(([^()]*)\))re"),
+      std::regex(R"re(constexpr int k\w+ = (\d+);)re"),
+      std::regex(R"re(\{(\d+(?:, *\d+)+)\}\)[^;]*[Mm]essage\(n\))re"),
+  };
+  std::map<int, std::string> used;  // number -> where
+  for (const auto& entry : fs::recursive_directory_iterator(KORVA_SOURCE_DIR "/src")) {
+    std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::string code = Slurp(entry.path().string());
+    bool numbers = code.find("namespace korva::msg") != std::string::npos;
+    for (const std::regex& pattern : patterns) {
+      if (&pattern == &patterns[2] && !numbers) continue;
+      for (std::sregex_iterator m(code.begin(), code.end(), pattern), end; m != end; ++m) {
+        std::string inner = (*m)[1];
+        std::regex number(R"(\b\d+\b)");
+        for (std::sregex_iterator n(inner.begin(), inner.end(), number); n != end; ++n) {
+          int value = std::stoi(n->str());
+          if (value > 0) used.emplace(value, entry.path().filename().string());
+        }
+      }
+    }
+  }
+  ASSERT_GT(used.size(), 40u) << "the patterns no longer find the message numbers";
+  MessageTable russian, english;
+  ASSERT_TRUE(russian.Load(KORVA_MESSAGE_FILE));
+  ASSERT_TRUE(english.Load(KORVA_ENGLISH_MESSAGE_FILE));
+  EXPECT_EQ(russian.Count(), english.Count());
+  for (const auto& [n, where] : used) {
+    EXPECT_FALSE(russian.Message(n).empty()) << "message " << n << " (" << where << ")";
+    EXPECT_FALSE(english.Message(n).empty()) << "message " << n << " (" << where << ")";
+  }
+  for (size_t n = 0; n < english.Count(); ++n) {
+    int i = static_cast<int>(n);
+    EXPECT_EQ(russian.Message(i).empty(), english.Message(i).empty()) << "message " << n;
+    EXPECT_FALSE(HasCyrillic(QString::fromStdString(english.Message(i)))) << "message " << n;
+  }
 }
 
 TEST(BarFormTest, EnterKeepsTheTextEscapeEmptiesIt) {
