@@ -420,6 +420,28 @@ TEST_F(DemoData, MenusNameExistingFiles) {
   EXPECT_EQ(modes, (std::set<std::string>{"1", "2", "3", "4"}));
 }
 
+// The English workstation's menus name the same lists, tables and
+// statistics elements, in English.
+TEST_F(DemoData, EnglishMenusMatchTheRussianOnes) {
+  for (const char* menu : {"pftw", "tabw", "stt"}) {
+    auto russian = Menu(DbDir("CATALOG") / (std::string(menu) + ".mnu"));
+    auto english = Menu(DbDir("CATALOG") / (std::string(menu) + "_en.mnu"));
+    ASSERT_EQ(english.size(), russian.size()) << menu;
+    for (size_t i = 0; i < english.size(); ++i) {
+      EXPECT_EQ(english[i].first, russian[i].first) << menu;
+      EXPECT_FALSE(english[i].second.empty()) << menu << " " << english[i].first;
+      EXPECT_TRUE(std::all_of(english[i].second.begin(), english[i].second.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+          << menu << ": " << english[i].second;
+    }
+  }
+  std::string config = *ReadWholeFile(kDemo / "client" / "korvatab_en.ini");
+  for (const char* key : {"KorvaMsg=KORVAMSG_EN.TXT", "TabMnu=tabw_en.mnu", "PftMnu=pftw_en.mnu",
+                          "SttMnu=stt_en.mnu"}) {
+    EXPECT_NE(config.find(key), std::string::npos) << key;
+  }
+}
+
 TEST_F(DemoData, WorksheetsUseEveryInputModeAndTheirMenus) {
   std::set<int> modes;
   for (const auto& entry : fs::directory_iterator(DbDir("CATALOG"))) {
