@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -25,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "../link/fake_server.h"
@@ -378,25 +378,24 @@ TEST_F(WorkstationTest, EnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
 // file is English.
 TEST(ShippedMessageFilesTest, EveryMessageTheCodeNamesHasATextInBoth) {
   namespace fs = std::filesystem;
-  const std::regex patterns[] = {
-      std::regex(R"re("@(\d+)")re"),
-      std::regex(R"re(\b[Mm]essage\(([^()]*)\))re"),
-      std::regex(R"re(constexpr int k\w+ = (\d+);)re"),
-      std::regex(R"re(\{(\d+(?:, *\d+)+)\}\)[^;]*[Mm]essage\(n\))re"),
+  const QRegularExpression patterns[] = {
+      QRegularExpression(R"re("@(\d+)")re"),
+      QRegularExpression(R"re(\b[Mm]essage\(([^()]*)\))re"),
+      QRegularExpression(R"re(constexpr int k\w+ = (\d+);)re"),
+      QRegularExpression(R"re(\{(\d+(?:, *\d+)+)\}\)[^;]*[Mm]essage\(n\))re"),
   };
+  const QRegularExpression number(R"(\b\d+\b)");
   std::map<int, std::string> used;  // number -> where
   for (const auto& entry : fs::recursive_directory_iterator(KORVA_SOURCE_DIR "/src")) {
     std::string ext = entry.path().extension().string();
     if (ext != ".cpp" && ext != ".h") continue;
-    std::string code = Slurp(entry.path().string());
-    bool numbers = code.find("namespace korva::msg") != std::string::npos;
-    for (const std::regex& pattern : patterns) {
+    QString code = QString::fromStdString(Slurp(entry.path().string()));
+    bool numbers = code.contains("namespace korva::msg");
+    for (const QRegularExpression& pattern : patterns) {
       if (&pattern == &patterns[2] && !numbers) continue;
-      for (std::sregex_iterator m(code.begin(), code.end(), pattern), end; m != end; ++m) {
-        std::string inner = (*m)[1];
-        std::regex number(R"(\b\d+\b)");
-        for (std::sregex_iterator n(inner.begin(), inner.end(), number); n != end; ++n) {
-          int value = std::stoi(n->str());
+      for (const QRegularExpressionMatch& m : pattern.globalMatch(code)) {
+        for (const QRegularExpressionMatch& n : number.globalMatch(m.captured(1))) {
+          int value = n.captured(0).toInt();
           if (value > 0) used.emplace(value, entry.path().filename().string());
         }
       }
