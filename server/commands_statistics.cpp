@@ -133,6 +133,104 @@ std::string Share(size_t count, size_t total) {
   return buffer;
 }
 
+// The order of a definition's values: 0 by value, 1 by count (highest
+// first), 2 by count (lowest first), 3 as they first appeared.
+void SortValues(std::vector<std::pair<std::string, size_t>>& values, int order) {
+  switch (order) {
+    case 0: {
+      std::vector<std::string> keys;
+      std::vector<size_t> positions(values.size());
+      for (size_t i = 0; i < values.size(); ++i) {
+        positions[i] = i;
+        keys.push_back(KeyForComparing(values[i].first));
+      }
+      std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
+        int c = CompareKeys(keys[a], keys[b]);
+        return c != 0 ? c < 0 : values[a].first < values[b].first;
+      });
+      std::vector<std::pair<std::string, size_t>> sorted;
+      for (size_t i : positions) sorted.push_back(std::move(values[i]));
+      values = std::move(sorted);
+      break;
+    }
+    case 1:
+    case 2: {
+      // Equal counts keep value order.
+      std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
+        return CompareKeys(KeyForComparing(a.first), KeyForComparing(b.first)) < 0;
+      });
+      bool descending = order == 1;
+      std::stable_sort(values.begin(), values.end(), [descending](const auto& a, const auto& b) {
+        return descending ? a.second > b.second : a.second < b.second;
+      });
+      break;
+    }
+    default:
+      break;  // already in order of first appearance
+  }
+}
+
+// Relative widths of a distribution table: value, count, share, and the
+// room for the bars.
+constexpr int kValueWidth = 290;
+constexpr int kCountWidth = 190;
+constexpr int kShareWidth = 140;
+constexpr int kBarRoom = 380;
+// Space above each definition's title, in twips.
+constexpr int kSpaceBeforeTable = 240;
+// The shortest bar still shows as one: a single value among thousands.
+constexpr int kShortestBar = 4;
+
+int BarWidth(size_t count, size_t largest) {
+  if (count == 0 || largest == 0) return 0;
+  auto width =
+      static_cast<int>((static_cast<unsigned long long>(count) * kBarRoom + largest / 2) / largest);
+  return std::clamp(width, kShortestBar, kBarRoom);
+}
+
+// A row of value, count and share, followed by a bar as long as the count
+// is against `largest` (none when `largest` is 0), drawn as a shaded cell.
+void ValueRow(RtfDocument& doc, const std::string& value, size_t count, size_t counted,
+              size_t largest) {
+  int bar = BarWidth(count, largest);
+  std::vector<RtfCell> cells = {
+      {value, kValueWidth},
+      {std::to_string(count), kCountWidth, kNoColour, CellFrame::kLines, true},
+      {Share(count, counted), kShareWidth, kNoColour, CellFrame::kLines, true}};
+  if (bar > 0) cells.push_back({"", bar, kBarColour, CellFrame::kGap});
+  if (bar < kBarRoom) cells.push_back({"", kBarRoom - bar, kNoColour, CellFrame::kNone});
+  doc.TableRow(cells);
+}
+
+// One definition's table: a header, a row with its bar for every listed
+// value, the rest added up in one row, and the total. The bars compare the
+// listed values with each other; the row of the rest, the sum of many
+// values, has no bar of its own, which would dwarf them.
+void WriteDistribution(RtfDocument& doc, const Tally& tally, int limit) {
+  const auto& values = tally.values;
+  size_t listed = limit > 0 ? std::min(values.size(), static_cast<size_t>(limit)) : values.size();
+  size_t largest = 0;
+  for (size_t i = 0; i < listed; ++i) largest = std::max(largest, values[i].second);
+
+  const RtfCell noBars = {"", kBarRoom, kNoColour, CellFrame::kNone};
+  doc.TableRow(
+      {{"Значение", kValueWidth}, {"Количество", kCountWidth}, {"Доля, %", kShareWidth}, noBars},
+      true);
+  for (size_t i = 0; i < listed; ++i)
+    ValueRow(doc, values[i].first, values[i].second, tally.counted, largest);
+  if (listed < values.size()) {
+    size_t rest = 0;
+    for (size_t i = listed; i < values.size(); ++i) rest += values[i].second;
+    ValueRow(doc, "(другие: " + std::to_string(values.size() - listed) + ")", rest, tally.counted,
+             0);
+  }
+  doc.TableRow({{"Всего: " + std::to_string(values.size()), kValueWidth},
+                {std::to_string(tally.counted), kCountWidth, kNoColour, CellFrame::kLines, true},
+                {tally.counted ? "100.0" : "0.0", kShareWidth, kNoColour, CellFrame::kLines, true},
+                noBars},
+               true);
+}
+
 void RunStatistics(ServerCore& core, const Request& request, WorkerContext& worker,
                    std::vector<std::string>& out) {
   Database* db = core.Databases().Open(request.Param(0), worker.engine);
@@ -179,72 +277,17 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
     out.assign(1, std::to_string(code));
     return;
   }
-  if (records == 0) {
-    out = {std::to_string(kOk), std::string(kSearchResultEmpty)};
-    return;
-  }
-
   std::unordered_map<std::string, std::string> names = MenuDescriptions(core.Data(), db->Name());
   RtfDocument doc;
   doc.Heading("Статистика: " + db->Name());
-  const std::vector<int> widths = {60, 20, 20};
   for (size_t d = 0; d < definitions.size(); ++d) {
     const Definition& def = definitions[d];
-    Tally& tally = tallies[d];
-    auto& values = tally.values;
-    switch (def.order) {
-      case 0: {
-        std::vector<std::string> keys;
-        std::vector<size_t> order(values.size());
-        for (size_t i = 0; i < values.size(); ++i) {
-          order[i] = i;
-          keys.push_back(KeyForComparing(values[i].first));
-        }
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-          int c = CompareKeys(keys[a], keys[b]);
-          return c != 0 ? c < 0 : values[a].first < values[b].first;
-        });
-        std::vector<std::pair<std::string, size_t>> sorted;
-        for (size_t i : order) sorted.push_back(std::move(values[i]));
-        values = std::move(sorted);
-        break;
-      }
-      case 1:
-      case 2: {
-        // Equal counts keep value order.
-        std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
-          return CompareKeys(KeyForComparing(a.first), KeyForComparing(b.first)) < 0;
-        });
-        bool descending = def.order == 1;
-        std::stable_sort(values.begin(), values.end(), [descending](const auto& a, const auto& b) {
-          return descending ? a.second > b.second : a.second < b.second;
-        });
-        break;
-      }
-      default:
-        break;  // already in order of first appearance
-    }
+    SortValues(tallies[d].values, def.order);
     auto name = names.find(def.element);
     std::string title = def.element;
     if (name != names.end() && !name->second.empty()) title += " — " + name->second;
-    doc.Paragraph(title, true);
-    doc.TableRow({"Значение", "Количество", "Доля, %"}, widths, true);
-    size_t listed =
-        def.limit > 0 ? std::min(values.size(), static_cast<size_t>(def.limit)) : values.size();
-    for (size_t i = 0; i < listed; ++i)
-      doc.TableRow({values[i].first, std::to_string(values[i].second),
-                    Share(values[i].second, tally.counted)},
-                   widths);
-    if (listed < values.size()) {
-      size_t rest = 0;
-      for (size_t i = listed; i < values.size(); ++i) rest += values[i].second;
-      doc.TableRow({"(другие: " + std::to_string(values.size() - listed) + ")",
-                    std::to_string(rest), Share(rest, tally.counted)},
-                   widths);
-    }
-    doc.TableRow({"Всего: " + std::to_string(values.size()), std::to_string(tally.counted),
-                  tally.counted ? "100.0" : "0.0"},
-                 widths, true);
+    doc.Paragraph(title, true, kSpaceBeforeTable);
+    WriteDistribution(doc, tallies[d], def.limit);
   }
   doc.Paragraph("Записей: " + std::to_string(records));
   out = {std::to_string(kOk)};

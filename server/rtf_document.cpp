@@ -1,5 +1,6 @@
 #include "server/rtf_document.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "platform/text.h"
@@ -91,6 +92,7 @@ RtfDocument::RtfDocument(int fontSizePoints, bool landscape) {
   header_ =
       "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049"
       "{\\fonttbl{\\f0\\froman\\fcharset204 Times New Roman;}{\\f1\\fswiss\\fcharset204 Arial;}}"
+      "{\\colortbl;\\red68\\green114\\blue196;\\red255\\green255\\blue255;}"
       "\\paperw" +
       std::to_string(paperW) + "\\paperh" + std::to_string(paperH) +
       (landscape ? "\\landscape" : "") + "\\margl1134\\margr1134\\margt1134\\margb1134" +
@@ -102,8 +104,9 @@ void RtfDocument::Heading(std::string_view text) {
                   "\\par\\pard\\plain");
 }
 
-void RtfDocument::Paragraph(std::string_view text, bool bold) {
+void RtfDocument::Paragraph(std::string_view text, bool bold, int spaceBefore) {
   std::string line = "\\pard\\sa60 ";
+  if (spaceBefore > 0) line = "\\pard\\sb" + std::to_string(spaceBefore) + "\\sa60 ";
   if (bold) line += "\\b ";
   line += CellContent(text);
   if (bold) line += "\\b0 ";
@@ -117,24 +120,36 @@ void RtfDocument::RawParagraph(std::string_view rtf) {
 
 void RtfDocument::TableRow(const std::vector<std::string>& cells, const std::vector<int>& widths,
                            bool bold) {
-  int total = 0;
+  std::vector<RtfCell> row;
+  row.reserve(cells.size());
   for (size_t i = 0; i < cells.size(); ++i)
-    total += i < widths.size() && widths[i] > 0 ? widths[i] : 1;
+    row.push_back({cells[i], i < widths.size() && widths[i] > 0 ? widths[i] : 1});
+  TableRow(row, bold);
+}
+
+void RtfDocument::TableRow(const std::vector<RtfCell>& cells, bool bold) {
+  long long total = 0;
+  for (const RtfCell& cell : cells) total += std::max(cell.width, 1);
   std::string line = "\\trowd\\trgaph70\\trleft0";
-  int used = 0;
-  int x = 0;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    used += i < widths.size() && widths[i] > 0 ? widths[i] : 1;
-    x = static_cast<int>(static_cast<long long>(pageWidth_) * used / total);
-    line +=
-        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-        "\\clbrdrr\\brdrs\\brdrw10\\cellx" +
-        std::to_string(x);
+  long long used = 0;
+  for (const RtfCell& cell : cells) {
+    used += std::max(cell.width, 1);
+    if (cell.frame == CellFrame::kLines)
+      line +=
+          "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+          "\\clbrdrr\\brdrs\\brdrw10";
+    if (cell.frame == CellFrame::kGap)
+      line += "\\clbrdrt\\brdrs\\brdrw40\\brdrcf" + std::to_string(kWhiteColour) +
+              "\\clbrdrb\\brdrs\\brdrw40\\brdrcf" + std::to_string(kWhiteColour);
+    // A plain background colour: with a shading percentage LibreOffice
+    // paints the cell black.
+    if (cell.background != kNoColour) line += "\\clcbpat" + std::to_string(cell.background);
+    line += "\\cellx" + std::to_string(pageWidth_ * used / total);
   }
-  for (const std::string& cell : cells) {
-    line += "\\pard\\intbl ";
+  for (const RtfCell& cell : cells) {
+    line += cell.alignRight ? "\\pard\\intbl\\qr " : "\\pard\\intbl ";
     if (bold) line += "\\b ";
-    line += CellContent(cell);
+    line += CellContent(cell.text);
     if (bold) line += "\\b0 ";
     line += "\\cell";
   }

@@ -22,6 +22,25 @@ std::string RtfText(std::string_view text);
 // which cells and entries copy as they stand.
 bool IsRtfGroup(std::string_view text);
 
+// Colours of the document's colour table, for cell backgrounds and frames.
+inline constexpr int kNoColour = 0;
+inline constexpr int kBarColour = 1;    // a distribution bar
+inline constexpr int kWhiteColour = 2;  // the gap between bars of adjacent rows
+
+// How a cell is framed: with thin lines, not at all, or (bars) with a white
+// gap above and below, so that the bars of adjacent rows stand apart.
+enum class CellFrame { kLines, kNone, kGap };
+
+// One cell of a table row: its text (or RTF group), its relative width, its
+// background and its frame.
+struct RtfCell {
+  std::string text;
+  int width = 1;
+  int background = kNoColour;
+  CellFrame frame = CellFrame::kLines;
+  bool alignRight = false;  // numbers
+};
+
 class RtfDocument {
  public:
   RtfDocument(int fontSizePoints = 10, bool landscape = false);
@@ -30,7 +49,8 @@ class RtfDocument {
   int PageWidth() const { return pageWidth_; }
 
   void Heading(std::string_view text);
-  void Paragraph(std::string_view text, bool bold = false);
+  // `spaceBefore` in twips sets a paragraph off from what precedes it.
+  void Paragraph(std::string_view text, bool bold = false, int spaceBefore = 0);
   // An RTF group taken as it stands.
   void RawParagraph(std::string_view rtf);
 
@@ -38,6 +58,9 @@ class RtfDocument {
   // Cells that are RTF groups (IsRtfGroup) are taken as they stand.
   void TableRow(const std::vector<std::string>& cells, const std::vector<int>& widths,
                 bool bold = false);
+  // A row of cells each with its own width, background and frame; the
+  // widths are relative and shared out over the page width.
+  void TableRow(const std::vector<RtfCell>& cells, bool bold = false);
 
   // The answer lines of the whole document.
   std::vector<std::string> Finish();

@@ -104,7 +104,7 @@ TEST_F(DemoPrintTest, EveryStatisticsElementCountsTheWholeCatalogue) {
   RtfBlocks blocks = ReadRtfBlocks(Document(answer));
   size_t totals = 0;
   for (const auto& block : blocks)
-    if (block.size() == 3 && block[0].rfind("Всего: ", 0) == 0) ++totals;
+    if (block.size() >= 3 && block[0].rfind("Всего: ", 0) == 0) ++totals;
   EXPECT_EQ(totals, elements);
   EXPECT_EQ(blocks.back(), Lines{"Записей: " + std::to_string(records_)});
 }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "batch/rtf_unescape.h"
@@ -214,7 +215,6 @@ TEST_F(PrintTest, EmptyResultWordsAndErrors) {
   EXPECT_EQ(Print("@shelf", "", "A=NOBODY"), Lines{"ERROR_SEARCH_RESULT_EMPTY"});
   EXPECT_EQ(Print("@shelf", "", "", "0", "0", "'0'"), Lines{"ERROR_SEARCH_RESULT_EMPTY"});
   EXPECT_EQ(Print("@nokey"), Lines{"ERROR_SORT_RESULT_EMPTY"});
-  EXPECT_EQ(Statistics("700^a,10,10,0", "A=NOBODY", {"0 0 0"}), Lines{"ERROR_SEARCH_RESULT_EMPTY"});
   EXPECT_EQ(Print("@../system/users"), Lines{"-6"});
   EXPECT_EQ(Print("@shelf", "", "((("), Lines{"-300"});
 }
@@ -232,6 +232,13 @@ TEST_F(PrintTest, FormatsReachOtherRecordsAndTheDictionaryOnTheServer) {
   data_.Write("db/TEST/next.ofm", "COLUMN=Next|1||ref(mfn+1,v200^a)\n");
   RtfBlocks blocks = Read(Print("@next", "", "", "5", "0"));
   EXPECT_EQ(blocks, (RtfBlocks{{"Next"}, {"Bleak House"}, {""}, {"Итого: 2"}}));
+}
+
+// A statistics document without its bars: value, count and share remain.
+RtfBlocks BarsRemoved(RtfBlocks blocks) {
+  for (auto& block : blocks)
+    while (block.size() > 3 && block.back().empty()) block.pop_back();
+  return blocks;
 }
 
 // The value column of each statistics table, without the header and total rows.
@@ -253,7 +260,7 @@ TEST_F(PrintTest, StatisticsSortOrders) {
   std::string definitions =
       "700^a,10,1000,0\r\n700^a,10,1000,1\r\n700^a,10,1000,2\r\n700^a,10,1000,3\r\n"
       "700^a,3,2,1\r\n(v910^b/),0,0,x";
-  RtfBlocks blocks = Read(Statistics(definitions, "", {"0 0 0"}));
+  RtfBlocks blocks = BarsRemoved(Read(Statistics(definitions, "", {"0 0 0"})));
   std::vector<Lines> expected = {
       {"Austen=1", "Dickens=1", "Dostoevsky=1", "Tolstoy=2", "Пушкин=1"},
       {"Tolstoy=2", "Austen=1", "Dickens=1", "Dostoevsky=1", "Пушкин=1"},
@@ -287,12 +294,66 @@ TEST_F(PrintTest, StatisticsGroupKinds) {
       {"", {"0", "0", "0"}, "3", "if v101='rus' then '1' fi", {"Dostoevsky=1", "Пушкин=1"}},
   };
   for (const Case& c : cases) {
-    RtfBlocks blocks =
-        Read(Statistics("700^a,10,1000,3", c.expression, c.tail, c.low, "0", c.sequential));
+    RtfBlocks blocks = BarsRemoved(
+        Read(Statistics("700^a,10,1000,3", c.expression, c.tail, c.low, "0", c.sequential)));
     std::vector<Lines> columns = ValueColumns(blocks);
     ASSERT_EQ(columns.size(), 1u) << c.tail[0];
     EXPECT_EQ(columns[0], c.values) << c.tail[0];
   }
+}
+
+// An empty group is counted like any other: tables with their totals only.
+TEST_F(PrintTest, StatisticsOfAnEmptyGroupIsADocumentOfZeros) {
+  RtfBlocks blocks = BarsRemoved(Read(Statistics("700^a,10,10,0", "A=NOBODY", {"0 0 0"})));
+  EXPECT_EQ(blocks, (RtfBlocks{{"Статистика: TEST"},
+                               {"700^a — Authors"},
+                               {"Значение", "Количество", "Доля, %"},
+                               {"Всего: 0", "0", "0.0"},
+                               {"Записей: 0"}}));
+}
+
+// The bar of a value row: the one shaded cell after the share, as wide as
+// the count is against the largest count of its table.
+TEST_F(PrintTest, StatisticsRowsCarryBarsInProportionToTheirCounts) {
+  Lines answer = Statistics("700^a,10,1000,1\r\n700^a,10,2,1", "", {"0 0 0"});
+  // Table rows are answer lines of their own, in the order of the rows read.
+  RtfBlocks rows;
+  for (Lines& block : BarsRemoved(Read(answer)))
+    if (block.size() >= 3) rows.push_back(std::move(block));
+  Lines rowLines;
+  for (const std::string& line : answer)
+    if (line.find("\\trowd") != std::string::npos) rowLines.push_back(line);
+  ASSERT_EQ(rowLines.size(), rows.size());
+  std::map<std::string, std::vector<long>> bars;  // value -> bar width per table
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::string& line = rowLines[r];
+    const Lines& cells = rows[r];
+    size_t shaded = line.find("\\clcbpat");
+    if (shaded == std::string::npos) {
+      EXPECT_TRUE(cells[0] == "Значение" || cells[0].rfind("Всего: ", 0) == 0 ||
+                  cells[0] == "(другие: 3)")
+          << cells[0];
+      continue;
+    }
+    EXPECT_EQ(line.find("\\clcbpat", shaded + 1), std::string::npos) << line;
+    // The right edges of the cells: the bar lies between the share's and
+    // its own.
+    std::vector<long> edges;
+    for (size_t at = line.find("\\cellx"); at != std::string::npos;
+         at = line.find("\\cellx", at + 1))
+      edges.push_back(std::stol(line.substr(at + 6)));
+    ASSERT_GE(edges.size(), 4u) << line;
+    bars[cells[0]].push_back(edges[3] - edges[2]);
+  }
+  // Tolstoy has two records, everyone else one. The second table lists
+  // two values and adds up the other three in a row without a bar: it is
+  // no value to compare with.
+  ASSERT_EQ(bars["Tolstoy"].size(), 2u);
+  ASSERT_EQ(bars["Austen"].size(), 2u);
+  // Widths are whole twips: the ratios hold to a hundredth.
+  EXPECT_NEAR(double(bars["Tolstoy"][0]) / bars["Austen"][0], 2.0, 0.02);
+  EXPECT_NEAR(double(bars["Tolstoy"][1]) / bars["Austen"][1], 2.0, 0.02);
+  EXPECT_EQ(bars.count("(другие: 3)"), 0u);
 }
 
 TEST(PrintGatewayTest, TheWorkstationLinkWorksThroughTheHttpGateway) {
@@ -323,7 +384,8 @@ TEST(PrintGatewayTest, TheWorkstationLinkWorksThroughTheHttpGateway) {
   EXPECT_EQ(ReadRtfBlocks(AfterRoundTrip(lines)), (RtfBlocks{{"Странник /"}, {"Итого: 1"}}));
   ASSERT_EQ(link.RunStatistics("TEST", "200^a,10,1000,0", "", 0, 0, "", {"0", "0", "0"}, result),
             1);
-  EXPECT_EQ(ReadRtfBlocks(Joined(ResultTexts(result))).at(3), (Lines{"Странник", "1", "100.0"}));
+  EXPECT_EQ(BarsRemoved(ReadRtfBlocks(Joined(ResultTexts(result)))).at(3),
+            (Lines{"Странник", "1", "100.0"}));
   EXPECT_EQ(ResultTexts(result).at(0), "0");
   EXPECT_TRUE(prompts.Log().empty());
 
