@@ -5,6 +5,10 @@
 // A second database of 5,000 records (the demo's size) is printed as a list
 // of catalogue cards ("7") and counted by statistics ("2") over all of it:
 // "figure print-5000", "figure stat-all" and "ratio print/in-process-format".
+// The demo catalogue's statistics elements (its stt.mnu) counted over all
+// 100,000 records and over the first 10,000 of them: "figure stat-100k" and
+// "ratio stat-100k/stat-10k", which stays near 10 while counting grows
+// linearly.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -65,6 +69,9 @@ class BenchServer {
     Write("db/BENCH/BENCH.fst", kFieldSelection);
     Write("db/DEMO5K/DEMO5K.fst", kFieldSelection);
     Write("db/DEMO5K/card.pft", bench::kCardFormat);
+    // The demo's statistics elements with the print formats some of them use.
+    for (const char* file : {"stt.mnu", "decade.pft", "copies.pft"})
+      QFile::copy(QString(KORVA_DEMO_CATALOG "/") + file, root.filePath("db/BENCH/") + file);
     ServerOptions options;
     options.dataDir = dir_.path().toStdString();
     options.log = false;
@@ -215,6 +222,32 @@ double StatisticsMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+// The definitions of every element of the demo's statistics menu, as the
+// workstation sends them (cut to 10 characters, 1000 values, by value).
+std::string DemoStatisticsDefinitions() {
+  QFile menu(KORVA_DEMO_CATALOG "/stt.mnu");
+  std::string definitions;
+  if (!menu.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "no %s\n", KORVA_DEMO_CATALOG "/stt.mnu");
+    return definitions;
+  }
+  QStringList lines = QString::fromUtf8(menu.readAll()).split('\n');
+  for (qsizetype i = 0; i + 1 < lines.size() && !lines[i].startsWith('*'); i += 2)
+    definitions += lines[i].trimmed().toStdString() + ",10,1000,0\r\n";
+  return definitions;
+}
+
+// "2": the demo's elements over the records with MFN up to `last` (0: all).
+double DemoStatisticsMs(int last) {
+  static const std::string definitions = EncodeLineBreaks(DemoStatisticsDefinitions());
+  auto t = std::chrono::steady_clock::now();
+  std::vector<std::string> answer =
+      gServer->Send("2", {"BENCH", definitions, "", "0", "0", "", "0", "1", std::to_string(last)});
+  if (answer.size() < 20 || answer[0] != "0")
+    std::fprintf(stderr, "statistics of %d: %zu lines\n", last, answer.size());
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 // The same 5,000 cards formatted in the process, from records in memory.
 double InProcessDemoMs(FormatEngine& engine) {
   static std::vector<TDbRecord> records = [] {
@@ -298,6 +331,15 @@ int main(int argc, char** argv) {
   std::printf("figure stat-all: %.1f ms\n", Median(statistics));
   std::printf("figure in-process-format-5000: %.1f ms\n", Median(demoLocal));
   std::printf("ratio print/in-process-format: %.2f\n", Median(print) / Median(demoLocal));
+
+  std::vector<double> all, tenth;
+  for (int i = 0; i < 3; ++i) {
+    all.push_back(DemoStatisticsMs(0));
+    tenth.push_back(DemoStatisticsMs(RecordTotal() / 10));
+  }
+  std::printf("figure stat-100k: %.1f ms\n", Median(all));
+  std::printf("figure stat-10k: %.1f ms\n", Median(tenth));
+  std::printf("ratio stat-100k/stat-10k: %.2f\n", Median(all) / Median(tenth));
   benchmark::Shutdown();
   return 0;
 }
