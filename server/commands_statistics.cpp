@@ -27,8 +27,15 @@ struct Definition {
   std::string prepared;
 };
 
+// Looks values up by view, without making a string of each one counted.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct Tally {
-  std::unordered_map<std::string, size_t> index;       // value -> position in values
+  // value -> position in values
+  std::unordered_map<std::string, size_t, ViewHash, std::equal_to<>> index;
   std::vector<std::pair<std::string, size_t>> values;  // in order of first appearance
   size_t counted = 0;
 };
@@ -93,11 +100,18 @@ std::string ElementFormat(const std::string& element) {
 }
 
 // The first `count` characters of a UTF-8 text.
-std::string CutCharacters(const std::string& text, int count) {
+std::string_view CutCharacters(std::string_view text, int count) {
   if (count <= 0) return text;
   size_t pos = 0;
   for (int n = 0; n < count && pos < text.size(); ++n) DecodeUtf8(text, pos);
   return text.substr(0, pos);
+}
+
+std::string_view TrimmedView(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
 }
 
 std::string TrimBlanks(std::string_view s) {
@@ -254,21 +268,33 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
   std::vector<Tally> tallies(definitions.size());
   size_t records = 0;
   std::string output;
-  int code = ForEachGroupRecord(*db, worker, spec, [&](TDbRecord& record, int32_t) {
-    ++records;
+  // Definition by definition over each batch of records: the engine keeps
+  // a format scanned while it runs over many records, and would scan again
+  // at every switch between definitions.
+  int code = ForEachGroupBatch(*db, worker, spec, [&](std::vector<TDbRecord>& batch) {
+    records += batch.size();
     for (size_t d = 0; d < definitions.size(); ++d) {
-      int c = worker.engine.FormatRecord(record, db->Name(), {}, definitions[d].prepared, output);
-      if (c != 0) return c;
       Tally& tally = tallies[d];
-      for (const std::string& raw : SplitLines(output)) {
-        std::string value = raw;
-        if (!IsValidUtf8(value)) value = CodePage::Windows1251().ToUtf8(value);
-        value = TrimBlanks(CutCharacters(TrimBlanks(value), definitions[d].cut));
-        if (value.empty()) continue;
-        ++tally.counted;
-        auto [it, added] = tally.index.emplace(value, tally.values.size());
-        if (added) tally.values.emplace_back(value, 0);
-        ++tally.values[it->second].second;
+      for (TDbRecord& record : batch) {
+        int c = worker.engine.FormatRecord(record, db->Name(), {}, definitions[d].prepared, output);
+        if (c != 0) return c;
+        std::string_view rest = output;
+        while (!rest.empty()) {
+          size_t end = rest.find_first_of("\r\n");
+          std::string_view raw = rest.substr(0, end);
+          rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+          std::string converted;
+          if (!IsValidUtf8(raw)) raw = converted = CodePage::Windows1251().ToUtf8(raw);
+          std::string_view value = TrimmedView(CutCharacters(TrimmedView(raw), definitions[d].cut));
+          if (value.empty()) continue;
+          ++tally.counted;
+          auto it = tally.index.find(value);
+          if (it == tally.index.end()) {
+            it = tally.index.emplace(std::string(value), tally.values.size()).first;
+            tally.values.emplace_back(std::string(value), 0);
+          }
+          ++tally.values[it->second].second;
+        }
       }
     }
     return 0;

@@ -118,8 +118,8 @@ int FormatFirstLine(WorkerContext& worker, Database& db, TDbRecord& record,
   return 0;
 }
 
-int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spec,
-                       const GroupRecordFn& fn) {
+int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec,
+                      const GroupBatchFn& fn) {
   int code = 0;
   std::vector<int32_t> mfns = GroupCandidates(db, spec, code);
   if (code != 0) return code;
@@ -127,22 +127,36 @@ int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spe
   if (!spec.sequentialFormat.empty())
     sequential = worker.engine.PrepareFormat(db.Name(), FormatForEngine(spec.sequentialFormat));
   std::string line;
+  std::vector<TDbRecord> records;
   for (size_t batch = 0; batch < mfns.size(); batch += kReadBatch) {
     size_t n = std::min(kReadBatch, mfns.size() - batch);
+    records.clear();
     for (StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
       if (stored.status != 0) continue;
-      const int32_t mfn = stored.mfn;
       TDbRecord record = ToDbRecord(std::move(stored));
       if (!spec.sequentialFormat.empty()) {
         code = FormatFirstLine(worker, db, record, sequential, line);
         if (code != 0) return code;
         if (line != "1") continue;
       }
-      code = fn(record, mfn);
-      if (code != 0) return code;
+      records.push_back(std::move(record));
     }
+    if (records.empty()) continue;
+    code = fn(records);
+    if (code != 0) return code;
   }
   return 0;
+}
+
+int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spec,
+                       const GroupRecordFn& fn) {
+  return ForEachGroupBatch(db, worker, spec, [&fn](std::vector<TDbRecord>& records) {
+    for (TDbRecord& record : records) {
+      int code = fn(record, record.entries.size() > 1 ? record.entries[1].value : 0);
+      if (code != 0) return code;
+    }
+    return 0;
+  });
 }
 
 }  // namespace korva::server

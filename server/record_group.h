@@ -32,6 +32,13 @@ using GroupRecordFn = std::function<int(TDbRecord& record, int32_t mfn)>;
 int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spec,
                        const GroupRecordFn& fn);
 
+// The same records a batch at a time (up to a few hundred, in MFN order),
+// for work that runs several formats over every record: running one format
+// over the whole batch before the next keeps the engine's scanned format.
+using GroupBatchFn = std::function<int(std::vector<TDbRecord>& records)>;
+int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec,
+                      const GroupBatchFn& fn);
+
 // The candidate MFNs of the group before the records are read (ascending).
 // code is set to a search syntax error when the expression has one.
 std::vector<int32_t> GroupCandidates(Database& db, const GroupSpec& spec, int& code);
