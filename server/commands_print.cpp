@@ -82,24 +82,42 @@ void AddToTotals(Totals& totals, const OutputForm& form, const Row& row) {
   }
 }
 
-// The cells of a total row: the caption and record count first, then the
-// column totals.
-std::vector<std::string> TotalCells(const OutputForm& form, const Totals& totals,
-                                    const std::string& caption) {
-  std::vector<std::string> cells;
-  std::string head = caption + ": " + std::to_string(totals.records);
-  if (form.numbered) cells.push_back({});
+// A total row: the caption and record count, then the column totals. The
+// caption spans the number column and the columns before the first one
+// that is totalled, which carry nothing here: in the number column alone it
+// would be broken into a letter or two per line. A first column that is
+// totalled itself shares its cell with the caption.
+void WriteTotalRow(RtfDocument& doc, const OutputForm& form, const Totals& totals,
+                   const std::string& caption, const std::vector<int>& widths) {
+  std::vector<std::string> values;
   for (size_t i = 0; i < form.columns.size(); ++i) {
     std::string value;
     if (form.columns[i].total != OutputColumn::Total::kNone && i < totals.values.size())
       value = NumberText(totals.values[i]);
-    cells.push_back(value);
+    values.push_back(value);
   }
-  if (cells[0].empty())
-    cells[0] = head;
-  else
-    cells[0] = head + "; " + cells[0];
-  return cells;
+  size_t firstTotalled = 0;
+  while (firstTotalled < form.columns.size() &&
+         form.columns[firstTotalled].total == OutputColumn::Total::kNone)
+    ++firstTotalled;
+  size_t spanned = std::max<size_t>(firstTotalled, 1);  // columns under the caption
+  spanned = std::min(spanned, values.size());
+  auto width = [&widths](size_t i) { return i < widths.size() && widths[i] > 0 ? widths[i] : 1; };
+
+  std::vector<std::string> cells;
+  std::vector<int> cellWidths;
+  std::string head = caption + ": " + std::to_string(totals.records);
+  if (!values.empty() && !values[0].empty()) head += "; " + values[0];
+  const size_t lead = form.numbered ? 1 : 0;
+  int captionWidth = 0;
+  for (size_t i = 0; i < lead + spanned; ++i) captionWidth += width(i);
+  cells.push_back(head);
+  cellWidths.push_back(captionWidth);
+  for (size_t i = spanned; i < values.size(); ++i) {
+    cells.push_back(values[i]);
+    cellWidths.push_back(width(lead + i));
+  }
+  doc.TableRow(cells, cellWidths, true);
 }
 
 std::string ListTotalLine(const OutputForm& form, const Totals& totals,
@@ -234,13 +252,13 @@ void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
       if (form->list)
         doc.Paragraph(ListTotalLine(*form, group, caption), true);
       else
-        doc.TableRow(TotalCells(*form, group, caption), widths, true);
+        WriteTotalRow(doc, *form, group, caption, widths);
     }
   }
   if (form->list)
     doc.Paragraph(ListTotalLine(*form, all, form->totalCaption), true);
   else
-    doc.TableRow(TotalCells(*form, all, form->totalCaption), widths, true);
+    WriteTotalRow(doc, *form, all, form->totalCaption, widths);
   out = {std::to_string(kOk)};
   for (std::string& line : doc.Finish()) out.push_back(std::move(line));
 }

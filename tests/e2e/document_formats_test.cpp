@@ -1,5 +1,5 @@
-// A list and a statistics document of the demo catalogue, as korva-server
-// prints them, saved through the file destination in every format that
+// A list, a table and a statistics document of the demo catalogue, as
+// korva-server prints them, saved through the file destination in every format that
 // LibreOffice makes, and read back: PDF with pdftotext, the others with
 // LibreOffice's own text export. The records' Cyrillic and Latin titles
 // must be there in every one. Skipped without LibreOffice or pdftotext.
@@ -162,6 +162,18 @@ TEST_F(DocumentFormatsTest, AListInEveryFormat) {
   ASSERT_FALSE(list.empty());
   ExpectEverywhere(SaveAndReadBack("list", list), {"An introduction to revolution / Moore, 1980",
                                                    "Практикум: базы данных / Овчинников, 2024"});
+}
+
+// A table printed by the server (the workstation's own tables arrive later;
+// their documents are the same kind): rows of cells by year.
+TEST_F(DocumentFormatsTest, APrintedTableInEveryFormat) {
+  std::vector<std::string> table =
+      Ask({"raw", "7", "CATALOG", "@YEARS", "\x1F\x1E\x1F\x1E", "Издания по годам", kExpression,
+           "0", "0", "", "0", "0", "0"});
+  ASSERT_FALSE(table.empty());
+  ExpectEverywhere(SaveAndReadBack("table", table),
+                   {"Издания по годам", "Заглавие", "Практикум: базы данных",
+                    "An introduction to revolution", "Wright D.", "Итого (1964): 1"});
 }
 
 // Titles and languages counted: Cyrillic and Latin values in table cells,

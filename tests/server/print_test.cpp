@@ -125,23 +125,42 @@ TEST_F(PrintTest, GroupedTableWithSubTotalsAndTotals) {
       {"№", "Author", "Title", "Copies", "Language"},
       {"1815"},
       {"1", "Austen", "Emma {and} \\ more", "", "eng"},
-      {"Total (1815): 1", "", "", "0", "1"},
+      {"Total (1815): 1", "0", "1"},
       {"1841"},
       {"2", "Пушкин", "Дубровский", "1", "rus"},
-      {"Total (1841): 1", "", "", "1", "1"},
+      {"Total (1841): 1", "1", "1"},
       {"1853"},
       {"3", "Dickens", "Bleak House", "2", ""},
-      {"Total (1853): 1", "", "", "2", "0"},
+      {"Total (1853): 1", "2", "0"},
       {"1869"},
       {"4", "Dostoevsky", "The Idiot", "3", "rus"},
       {"5", "Tolstoy", "War and Peace", "2", "rus"},
-      {"Total (1869): 2", "", "", "5", "2"},
+      {"Total (1869): 2", "5", "2"},
       {"1877"},
       {"6", "Tolstoy", "Anna Karenina", "1", "rus"},
-      {"Total (1877): 1", "", "", "1", "1"},
-      {"Total: 6", "", "", "9", "5"},
+      {"Total (1877): 1", "1", "1"},
+      {"Total: 6", "9", "5"},
   };
   EXPECT_EQ(Read(answer), expected);
+  // A total's caption spans the number, author and title columns: it ends
+  // where the title column ends.
+  auto cellEnds = [](const std::string& line) {
+    std::vector<int> ends;
+    for (size_t at = line.find("\\cellx"); at != std::string::npos;
+         at = line.find("\\cellx", at + 1))
+      ends.push_back(std::atoi(line.c_str() + at + 6));
+    return ends;
+  };
+  std::vector<int> columnEnds = cellEnds(answer[2]);  // the header row
+  ASSERT_EQ(columnEnds.size(), 5u) << answer[2];
+  int totals = 0;
+  for (const std::string& line : answer) {
+    if (line.find("Total") == std::string::npos) continue;
+    ++totals;
+    std::vector<int> ends = cellEnds(line);
+    EXPECT_EQ(ends, (std::vector<int>{columnEnds[2], columnEnds[3], columnEnds[4]})) << line;
+  }
+  EXPECT_EQ(totals, 6);
   // The document is ASCII; the header text replaces the title.
   for (const std::string& line : answer)
     for (char c : line) ASSERT_LT(static_cast<unsigned char>(c), 0x80u) << line;
