@@ -3,7 +3,6 @@
 // LibreOffice converter with stand-in programs that succeed, fail or hang.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -16,23 +15,14 @@
 #include "batch/list_output.h"
 #include "batch/output_destination.h"
 #include "link/prompts.h"
+#include "support/read_file.h"
 
 namespace korva {
 namespace {
 
 namespace fs = std::filesystem;
 
-int argc = 1;
-char arg0[] = "batch_document_output_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFileBytes;
 
 std::vector<std::string> Files(const std::string& dir) {
   std::vector<std::string> names;
@@ -79,9 +69,10 @@ class StandInConverter : public DocumentConverter {
  public:
   ConversionResult Convert(const std::string& rtfPath, DocumentFormat format,
                            const std::string& target) override {
-    calls.push_back({rtfPath, target, Slurp(rtfPath), fs::exists(target)});
+    calls.push_back({rtfPath, target, ReadFileBytes(rtfPath), fs::exists(target)});
     if (result == ConversionResult::kConverted)
-      std::ofstream(target, std::ios::binary) << InfoOf(format).extension << ":" << Slurp(rtfPath);
+      std::ofstream(target, std::ios::binary)
+          << InfoOf(format).extension << ":" << ReadFileBytes(rtfPath);
     return result;
   }
   struct Call {
@@ -129,7 +120,7 @@ TEST_F(DocumentOutputTest, AConvertedDocumentTakesTheRtfsPlaceAndIsOffered) {
   EXPECT_EQ(converter.calls[0].rtfText, ResultDocument(document));
 
   EXPECT_EQ(written, Path("report.pdf"));
-  EXPECT_EQ(Slurp(written), "pdf:" + ResultDocument(document));
+  EXPECT_EQ(ReadFileBytes(written), "pdf:" + ResultDocument(document));
   EXPECT_EQ(Files(workdir), std::vector<std::string>{"report.pdf"});  // no RTF left behind
   EXPECT_EQ(prompts.Questions(), std::vector<std::string>{"m569  " + written + "  m570"});
   EXPECT_EQ(shell.opened, std::vector<std::string>{written});
@@ -141,7 +132,7 @@ TEST_F(DocumentOutputTest, RtfIsWrittenWithoutTheConverter) {
   ASSERT_EQ(Save(&converter, &written), RunOutcome::kOutput);
   EXPECT_TRUE(converter.calls.empty());
   EXPECT_EQ(written, Path("report.rtf"));
-  EXPECT_EQ(Slurp(written), ResultDocument(document));
+  EXPECT_EQ(ReadFileBytes(written), ResultDocument(document));
 }
 
 TEST_F(DocumentOutputTest, AnUndeletableTargetBringsTheDialogBack) {
@@ -183,7 +174,7 @@ TEST_F(DocumentOutputTest, WhenConversionIsImpossibleOnlyTheRtfIsKeptAndNamed) {
     EXPECT_EQ(Save(c.withConverter ? &converter : nullptr, &written), RunOutcome::kStopped);
     EXPECT_TRUE(written.empty());
     EXPECT_FALSE(fs::exists(Path("report.html")));
-    EXPECT_EQ(Slurp(rtf), ResultDocument(document));
+    EXPECT_EQ(ReadFileBytes(rtf), ResultDocument(document));
     EXPECT_TRUE(prompts.Questions().empty());
     EXPECT_TRUE(shell.opened.empty());
     ASSERT_EQ(prompts.Messages().size(), 1u);
@@ -193,7 +184,7 @@ TEST_F(DocumentOutputTest, WhenConversionIsImpossibleOnlyTheRtfIsKeptAndNamed) {
     EXPECT_NE(message.find(rtf), std::string::npos) << message;
     EXPECT_NE(message.find(c.why), std::string::npos) << message;
   }
-  EXPECT_EQ(Slurp(Path("report.rtf")), "an older document");
+  EXPECT_EQ(ReadFileBytes(Path("report.rtf")), "an older document");
 }
 
 // LibreOffice itself replaced by shell scripts: the command line it gets,
@@ -205,7 +196,7 @@ class LibreOfficeConverterTest : public ::testing::Test {
     std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << argsFile << "\n" << body;
     fs::permissions(program, fs::perms::owner_all);
   }
-  std::string Args() const { return Slurp(argsFile); }
+  std::string Args() const { return ReadFileBytes(argsFile); }
 
   QTemporaryDir dir;
   std::string base = dir.path().toStdString() + "/";
@@ -236,8 +227,8 @@ TEST_F(LibreOfficeConverterTest, ConvertsHeadlessWithAProfileOfItsOwnIntoTheTarg
   fs::create_directories(base + "out");
   LibreOfficeConverter converter(program);
   ASSERT_EQ(converter.Convert(rtf, DocumentFormat::kPdf, target), ConversionResult::kConverted);
-  EXPECT_EQ(Slurp(target), "pdf:writer_pdf_Export:{\\rtf1 Война и мир}");
-  EXPECT_EQ(Slurp(rtf), "{\\rtf1 Война и мир}");
+  EXPECT_EQ(ReadFileBytes(target), "pdf:writer_pdf_Export:{\\rtf1 Война и мир}");
+  EXPECT_EQ(ReadFileBytes(rtf), "{\\rtf1 Война и мир}");
   std::string args = Args();
   EXPECT_EQ(args.rfind("-env:UserInstallation=file:///", 0), 0u) << args;
   EXPECT_NE(args.find("\n--headless\n"), std::string::npos) << args;
@@ -274,7 +265,7 @@ TEST_F(LibreOfficeConverterTest, FailuresLeaveNoTarget) {
     LibreOfficeConverter converter(program);
     EXPECT_EQ(converter.Convert(rtf, DocumentFormat::kOdt, target), c.result);
     EXPECT_FALSE(fs::exists(target));
-    EXPECT_EQ(Slurp(rtf), "{\\rtf1 Война и мир}");
+    EXPECT_EQ(ReadFileBytes(rtf), "{\\rtf1 Война и мир}");
   }
 }
 
@@ -295,7 +286,7 @@ TEST_F(LibreOfficeConverterTest, AHangingOfficeIsStoppedWithEverythingItStarted)
   LibreOfficeConverter converter(program, 2000);
   EXPECT_EQ(converter.Convert(rtf, DocumentFormat::kDocx, target), ConversionResult::kTimedOut);
   EXPECT_FALSE(fs::exists(target));
-  std::string child = Slurp(base + "child");
+  std::string child = ReadFileBytes(base + "child");
   while (!child.empty() && child.back() == '\n') child.pop_back();
   ASSERT_FALSE(child.empty());
   for (int i = 0; i < 100 && !ProcessGone(child); ++i) QThread::msleep(20);

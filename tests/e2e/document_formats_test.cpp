@@ -5,7 +5,6 @@
 // must be there in every one. Skipped without LibreOffice or pdftotext.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,21 +18,12 @@
 #include "batch/document_converter.h"
 #include "batch/output_destination.h"
 #include "link/prompts.h"
+#include "support/read_file.h"
 
 namespace korva {
 namespace {
 
-int argc = 1;
-char arg0[] = "e2e_document_formats_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFileBytes;
 
 // Two titles, one Latin and one Cyrillic, each shared by several records.
 constexpr char kExpression[] =
@@ -133,7 +123,8 @@ class DocumentFormatsTest : public ::testing::Test {
                   QString::fromStdString(base + name + "_html.html")});
     EXPECT_TRUE(office.waitForFinished(180000));
     for (const char* extension : {"odt", "docx", "html"})
-      text[extension] = Slurp(readBack.toStdString() + "/" + name + "_" + extension + ".txt");
+      text[extension] =
+          ReadFileBytes(readBack.toStdString() + "/" + name + "_" + extension + ".txt");
     return text;
   }
 
