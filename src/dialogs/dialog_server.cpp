@@ -1,0 +1,64 @@
+#include "dialogs/dialog_server.h"
+
+#include "dialogs/menu_rules.h"
+#include "link/server_link.h"
+#include "platform/text.h"
+
+namespace korva {
+
+int LinkDialogServer::GetTextResource(int path, std::string_view db, std::string_view file,
+                                      std::vector<std::string>& lines) {
+  return link_.GetTextResource(path, db, file, lines);
+}
+
+int LinkDialogServer::ReadTerms(bool forward, std::string_view db, std::string_view startTerm,
+                                int count, std::optional<std::string_view> format,
+                                std::vector<TermLine>& lines) {
+  ResultList result;
+  int rc = forward ? link_.ReadTerms(db, startTerm, count, format, result)
+                   : link_.ReadTermsBack(db, startTerm, count, format, result);
+  lines.clear();
+  lines.reserve(result.size());
+  for (const ResultLine& line : result) lines.push_back({line.value, line.text});
+  return rc;
+}
+
+bool LinkDialogServer::CommandRunning() const {
+  return link_.BusyMarker() == ServerLink::kPending;
+}
+
+}  // namespace korva
+
+namespace korva {
+
+namespace {
+
+class NoServer : public DialogServer {
+ public:
+  int GetTextResource(int, std::string_view, std::string_view, std::vector<std::string>&) override {
+    return 2;
+  }
+  int ReadTerms(bool, std::string_view, std::string_view, int, std::optional<std::string_view>,
+                std::vector<TermLine>&) override {
+    return 2;
+  }
+  bool CommandRunning() const override { return false; }
+};
+
+}  // namespace
+
+DialogServer& ServerOrNone(DialogServer* server) {
+  static NoServer none;
+  return server != nullptr ? *server : none;
+}
+
+int LoadMenuLines(DialogServer& server, int path, std::string_view db, std::string_view file,
+                  std::vector<std::string>& lines) {
+  lines.clear();
+  int rc = server.GetTextResource(path, db, file, lines);
+  CutAtMenuEnd(lines);
+  for (std::string& line : lines) line = DecodeForDisplay(line, CodePage::Windows1251());
+  return rc;
+}
+
+}  // namespace korva

@@ -1,0 +1,27 @@
+// The pickers' environment in tests: the demo's message file, the real
+// localisation of the workstation, and a server the test chooses.
+#pragma once
+
+#include "app/localize.h"
+#include "app/message_table.h"
+#include "dialogs/dialog_env.h"
+
+namespace korva::test {
+
+struct DialogTestEnv {
+  explicit DialogTestEnv(DialogServer* server, int portion = 3, bool fast = false) {
+    table.Load(KORVA_DEMO_CLIENT "/KORVAMSG.TXT");
+    env.server = server;
+    env.message = [this](int n) { return table.Message(n); };
+    env.localize = [this](QWidget* window) {
+      LocalizeCaptions(window, table);
+      ApplyFonts(window, "Arial", 204);
+    };
+    env.dictionPortion = portion;
+    env.dictionFast = fast;
+  }
+  MessageTable table;
+  DialogEnv env;
+};
+
+}  // namespace korva::test
