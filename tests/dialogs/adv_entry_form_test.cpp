@@ -54,6 +54,8 @@ class AdvEntryFormTest : public ::testing::Test {
   }
 
   test::MemoryDictionary server_{Lettered()};
+  QString Msg(int n) { return QString::fromStdString(env_.table.Message(n)); }
+
   test::DialogTestEnv env_{&server_};
   TAdvEntryForm form_{env_.env};
 };
@@ -71,7 +73,7 @@ TEST_F(AdvEntryFormTest, MenuPageReadsTheFileStartsOnTheCurrentValueAndAnswersTh
   ASSERT_EQ(form_.MNUStringGrid()->rowCount(), 3);  // cut at "*****"
   EXPECT_EQ(form_.MNUStringGrid()->currentRow(), 2);
   EXPECT_FALSE(form_.KeyEdit()->isVisible());
-  EXPECT_EQ(form_.MNUStringGrid()->horizontalHeaderItem(1)->text(), "Наименование");
+  EXPECT_EQ(form_.MNUStringGrid()->horizontalHeaderItem(1)->text(), Msg(177));
   QTest::mouseClick(form_.OKBitBtn(), Qt::LeftButton);
   EXPECT_EQ(form_.result(), QDialog::Accepted);
   EXPECT_EQ(form_.Result(), "ger");
@@ -86,7 +88,7 @@ TEST_F(AdvEntryFormTest, SystemPlacesAndTheSortBox) {
   Show(1, "lang.mnu\\SYS03\\2");
   EXPECT_EQ(form_.MenuPath(), 0);
   EXPECT_TRUE(form_.KeyEdit()->isVisible());
-  EXPECT_EQ(form_.KeyLabel()->text(), "Поиск:");
+  EXPECT_EQ(form_.KeyLabel()->text(), Msg(15));
   QTableWidget* grid = form_.MNUStringGrid();
   EXPECT_EQ(grid->item(0, 0)->text(), "eng");  // sorted by text
   Type(form_.KeyEdit(), "ру");

@@ -2,6 +2,8 @@
 // localisation of the workstation, and a server the test chooses.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "app/localize.h"
 #include "app/message_table.h"
 #include "dialogs/dialog_env.h"
@@ -11,6 +13,10 @@ namespace korva::test {
 struct DialogTestEnv {
   explicit DialogTestEnv(DialogServer* server, int portion = 3, bool fast = false) {
     table.Load(KORVA_DEMO_CLIENT "/KORVAMSG.TXT");
+    // Texts a test compares with must exist, or a caption left as "@N"
+    // would compare equal to an empty message.
+    for (int n : {15, 112, 176, 177, 311, 710, 717, 866})
+      if (table.Message(n).empty()) ADD_FAILURE() << "message " << n << " has no text";
     env.server = server;
     env.message = [this](int n) { return table.Message(n); };
     env.localize = [this](QWidget* window) {

@@ -49,6 +49,8 @@ class MultiMenuFormTest : public ::testing::Test {
   }
 
   test::MemoryDictionary server_;
+  QString Msg(int n) { return QString::fromStdString(env_.table.Message(n)); }
+
   test::DialogTestEnv env_{&server_};
   TMultiMnuForm form_{env_.env};
 };
@@ -62,9 +64,9 @@ TEST_F(MultiMenuFormTest, SystemMenuSortedByTextWithTheSearchBox) {
   EXPECT_EQ(Text(3, 1), "fre");
   EXPECT_EQ(Text(0, 0), "0");
   EXPECT_TRUE(form_.KeyEdit()->isVisible());
-  EXPECT_EQ(Grid()->horizontalHeaderItem(1)->text(), "Код");
-  EXPECT_EQ(form_.OKBitBtn()->text(), "Выбрать");
-  EXPECT_EQ(form_.SelectedBitBtn()->text(), "Отмечено (0)");
+  EXPECT_EQ(Grid()->horizontalHeaderItem(1)->text(), Msg(112));
+  EXPECT_EQ(form_.OKBitBtn()->text(), Msg(311));
+  EXPECT_EQ(form_.SelectedBitBtn()->text(), Msg(710) + " (0)");
 
   Type(form_.KeyEdit(), "не");
   EXPECT_EQ(Grid()->currentRow(), 1);
@@ -91,7 +93,7 @@ TEST_F(MultiMenuFormTest, MouseDoubleClickAndInsertMarkInOrder) {
   EXPECT_EQ(form_.SelectedCodes(), (Lines{"ger", "rus", "fre"}));
   EXPECT_EQ(Text(2, 0), "1");
   EXPECT_EQ(Text(1, 0), "0");
-  EXPECT_EQ(form_.SelectedBitBtn()->text(), "Отмечено (3)");
+  EXPECT_EQ(form_.SelectedBitBtn()->text(), Msg(710) + " (3)");
   // A click on a text cell marks nothing; two on a mark leave the marks.
   QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(1, 2));
   ClickMark(1);
@@ -139,7 +141,7 @@ TEST_F(MultiMenuFormTest, TheMarkedListDeletesTheHighlightedValues) {
   Show("lang.mnu");
   for (int row : {3, 0, 1}) ClickMark(row);
   TMultiMNUSelectForm& list = form_.SelectForm();
-  EXPECT_EQ(list.windowTitle(), "Отмеченные значения");
+  EXPECT_EQ(list.windowTitle(), Msg(717));
   list.FormShow();
   ASSERT_EQ(list.MNUSelectListBox()->count(), 3);
   EXPECT_EQ(list.MNUSelectListBox()->item(0)->text(), "fre");
@@ -151,7 +153,7 @@ TEST_F(MultiMenuFormTest, TheMarkedListDeletesTheHighlightedValues) {
   EXPECT_EQ(Text(3, 0), "0");
   EXPECT_EQ(Text(1, 0), "0");
   EXPECT_EQ(Text(0, 0), "1");
-  EXPECT_EQ(form_.SelectedBitBtn()->text(), "Отмечено (1)");
+  EXPECT_EQ(form_.SelectedBitBtn()->text(), Msg(710) + " (1)");
 }
 
 }  // namespace

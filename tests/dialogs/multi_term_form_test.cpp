@@ -52,6 +52,8 @@ class MultiTermFormTest : public ::testing::Test {
                       grid->visualItemRect(grid->item(row, 0)).center());
   }
 
+  QString Msg(int n) { return QString::fromStdString(env_.table.Message(n)); }
+
   test::MemoryDictionary server_{Lettered()};
   test::DialogTestEnv env_{&server_};
 };
@@ -68,7 +70,7 @@ TEST_F(MultiTermFormTest, ShowsThePrefixsTermsAndPositionsByTheCurrentValue) {
   EXPECT_TRUE(form.TRMScrollBar()->isVisibleTo(&form));
   EXPECT_FALSE(form.TRMPrevButton()->isVisibleTo(&form));
   EXPECT_EQ(form.TRMScrollBar()->value(), ScrollPositionOf("C"));
-  EXPECT_EQ(form.TRMStringGrid()->horizontalHeaderItem(2)->text(), "Термин");
+  EXPECT_EQ(form.TRMStringGrid()->horizontalHeaderItem(2)->text(), Msg(176));
 }
 
 TEST_F(MultiTermFormTest, MarksFollowTheTermsThroughMovesAndCombineOnOk) {
@@ -79,7 +81,7 @@ TEST_F(MultiTermFormTest, MarksFollowTheTermsThroughMovesAndCombineOnOk) {
   ClickMark(form, 5);
   ClickMark(form, 5);  // marked and unmarked again
   EXPECT_EQ(form.MarkedTerms(), (Lines{"A02", "A00"}));
-  EXPECT_EQ(form.SelectedBitBtn()->text(), "Отмечено (2)");
+  EXPECT_EQ(form.SelectedBitBtn()->text(), Msg(710) + " (2)");
   // Away a page and back: the rows are filled anew, the marks come back.
   QTest::keyClick(form.TRMStringGrid(), Qt::Key_PageDown);
   EXPECT_EQ(Text(form, 0, 2), "A14");
@@ -115,7 +117,7 @@ TEST_F(MultiTermFormTest, TheMarkedListDeletesAndClearsTheirMarks) {
   EXPECT_EQ(form.MarkedTerms(), Lines{"A01"});
   EXPECT_EQ(Text(form, 3, 0), "0");
   EXPECT_EQ(Text(form, 1, 0), "1");
-  EXPECT_EQ(form.SelectedBitBtn()->text(), "Отмечено (1)");
+  EXPECT_EQ(form.SelectedBitBtn()->text(), Msg(710) + " (1)");
 }
 
 TEST_F(MultiTermFormTest, FastModeMovesWithTheButtonsInsteadOfTheBar) {

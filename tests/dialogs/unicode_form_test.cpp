@@ -30,13 +30,15 @@ class UnicodeFormTest : public ::testing::Test {
     form_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
   }
+  QString Msg(int n) { return QString::fromStdString(env_.table.Message(n)); }
+
   test::DialogTestEnv env_{nullptr};
   TUnicodeForm form_{env_.env};
 };
 
 TEST_F(UnicodeFormTest, RussianByte255IsTheSmallLetterYa) {
   Show();
-  EXPECT_EQ(form_.windowTitle(), "Таблица символов");
+  EXPECT_EQ(form_.windowTitle(), Msg(866));
   EXPECT_EQ(form_.LanguageComboBox()->currentText(), "Русский");
   EXPECT_EQ(form_.CellText(6, 31), QString(QChar(0x044F)));
   EXPECT_EQ(CellByte(6, 31), 255);
