@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +24,7 @@
 
 #include "catalogue_card.h"
 #include "format/engine.h"
+#include "generated_catalogue.h"
 #include "link/line_breaks.h"
 #include "link/wire.h"
 #include "server/listener.h"
@@ -76,26 +76,11 @@ class BenchServer {
     options.dataDir = dir_.path().toStdString();
     options.log = false;
     core_ = std::make_unique<ServerCore>(options);
-    Generate("BENCH", RecordTotal());
-    Generate("DEMO5K", kDemoRecords);
-    anchor_ = std::make_unique<QObject>();
-    anchor_->moveToThread(&thread_);
-    thread_.start();
-    QMetaObject::invokeMethod(
-        anchor_.get(),
-        [this] {
-          listener_ = new Listener(*core_, ListenerOptions{});
-          listener_->listen(QHostAddress::LocalHost, 0);
-          port_ = listener_->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+    bench::GenerateCatalogueDatabase(*core_, "BENCH", RecordTotal());
+    bench::GenerateCatalogueDatabase(*core_, "DEMO5K", kDemoRecords);
+    listener_ = std::make_unique<bench::ListenerThread>(*core_);
+    port_ = listener_->Port();
     Send("A", {"BENCH", "bench", "0"});
-  }
-  ~BenchServer() {
-    QMetaObject::invokeMethod(
-        anchor_.get(), [this] { delete listener_; }, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
   }
 
   // The content of a packet, for handing to the core without a socket.
@@ -133,32 +118,9 @@ class BenchServer {
     f.open(QIODevice::WriteOnly);
     f.write(text);
   }
-  void Generate(const char* name, int total) {
-    WorkerContext worker(core_->Data());
-    Database* db = core_->Databases().Open(name, worker.engine);
-    Indexer indexer = db->MakeIndexer(worker.engine);
-    auto started = std::chrono::steady_clock::now();
-    for (int batch = 0; batch < total; batch += 5000) {
-      db->Store().RunInTransaction([&] {
-        for (int i = batch; i < std::min(total, batch + 5000); ++i) {
-          TDbRecord generated = bench::GenerateCatalogueRecord(static_cast<unsigned>(i));
-          StoredRecord record;
-          for (size_t e = 4; e < generated.entries.size(); ++e)
-            record.fields.push_back({generated.entries[e].value, generated.entries[e].text});
-          db->Store().Write(record, 0, indexer);
-        }
-      });
-    }
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stderr, "generated %d records of %s in %.1f s\n", total, name, seconds);
-  }
-
   QTemporaryDir dir_;
   std::unique_ptr<ServerCore> core_;
-  QThread thread_;
-  std::unique_ptr<QObject> anchor_;
-  Listener* listener_ = nullptr;
+  std::unique_ptr<bench::ListenerThread> listener_;
   int port_ = 0;
   int sequence_ = 0;
 };

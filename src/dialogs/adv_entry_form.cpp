@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_parts.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/term_grid.h"
 #include "widgets/loop_speed_button.h"
@@ -23,24 +24,7 @@ namespace korva {
 
 namespace {
 
-constexpr int kKeyLength = 28;
 constexpr int kCodeRole = Qt::UserRole;
-
-QTableWidgetItem* Cell(const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  return item;
-}
-
-QTableWidget* NewGrid(int rows, int columns, QWidget* parent, const char* name) {
-  auto* grid = new QTableWidget(rows, columns, parent);
-  grid->setObjectName(QLatin1String(name));
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid->verticalHeader()->hide();
-  return grid;
-}
 
 QTreeWidget* NewTree(QWidget* parent, const char* name) {
   auto* tree = new QTreeWidget(parent);
@@ -97,14 +81,14 @@ TAdvEntryForm::TAdvEntryForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
 
   // Page 0: the menu.
   auto* menuPage = new QWidget(notebook_);
-  menuGrid_ = NewGrid(0, 2, menuPage, "MNUStringGrid");
+  menuGrid_ = MakeRowGrid(0, 2, menuPage, "MNUStringGrid");
   menuGrid_->setHorizontalHeaderLabels(
       {QString::fromStdString(env_.Message(112)), QString::fromStdString(env_.Message(177))});
   (new QVBoxLayout(menuPage))->addWidget(menuGrid_);
 
   // Page 1: the dictionary.
   auto* termPage = new QWidget(notebook_);
-  termGrid_ = NewGrid(kTermRows - 1, 3, termPage, "TRMStringGrid");
+  termGrid_ = MakeRowGrid(kTermRows - 1, 3, termPage, "TRMStringGrid");
   termGrid_->setHorizontalHeaderLabels({QString::fromStdString(env_.Message(175)),
                                         QString::fromStdString(env_.Message(176)), QString()});
   termGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -112,24 +96,13 @@ TAdvEntryForm::TAdvEntryForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
   termGrid_->setColumnWidth(0, 70);
   termGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   termGrid_->setColumnHidden(2, true);
-  auto* barPanel = new QWidget(termPage);
-  barPanel->setObjectName(QStringLiteral("PanelTRMScrollBar"));
-  termBar_ = new QScrollBar(Qt::Vertical, barPanel);
-  termBar_->setObjectName(QStringLiteral("TRMScrollBar"));
-  prev_ = new TLoopSpeedButtonEx(barPanel);
-  prev_->setObjectName(QStringLiteral("TRMPrevButton"));
-  prev_->setArrowType(Qt::UpArrow);
-  next_ = new TLoopSpeedButtonEx(barPanel);
-  next_->setObjectName(QStringLiteral("TRMNextButton"));
-  next_->setArrowType(Qt::DownArrow);
-  auto* side = new QVBoxLayout(barPanel);
-  side->setContentsMargins(0, 0, 0, 0);
-  side->addWidget(prev_);
-  side->addWidget(termBar_, 1);
-  side->addWidget(next_);
+  TermScrollPanel side = MakeTermScrollPanel(termPage);
+  termBar_ = side.bar;
+  prev_ = side.prev;
+  next_ = side.next;
   auto* termLayout = new QHBoxLayout(termPage);
   termLayout->addWidget(termGrid_, 1);
-  termLayout->addWidget(barPanel);
+  termLayout->addWidget(side.panel);
 
   // Page 2: "RUB", the classification as a tree; page 3: free text; page 4: the tree.
   auto* rubPage = new QWidget(notebook_);
@@ -146,28 +119,14 @@ TAdvEntryForm::TAdvEntryForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
   for (QWidget* page : {menuPage, termPage, rubPage, memoPage, treePage})
     notebook_->addWidget(page);
 
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("CntPanel"));
-  ok_ = new QPushButton(QStringLiteral("@311"), panel);
-  ok_->setObjectName(QStringLiteral("OKBitBtn"));
-  ok_->setDefault(true);
-  keyLabel_ = new QLabel(QStringLiteral("@15"), panel);
-  keyLabel_->setObjectName(QStringLiteral("KeyLabel"));
-  keyEdit_ = new QLineEdit(panel);
-  keyEdit_->setObjectName(QStringLiteral("KeyEdit"));
-  keyEdit_->setMaxLength(kKeyLength);
-  keyLabel_->setBuddy(keyEdit_);
-  cancel_ = new QPushButton(QStringLiteral("@312"), panel);
-  cancel_->setObjectName(QStringLiteral("CancelBitBtn"));
-  auto* row = new QHBoxLayout(panel);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(keyLabel_);
-  row->addWidget(keyEdit_, 1);
-  row->addWidget(ok_);
-  row->addWidget(cancel_);
+  ControlPanel panel = MakeControlPanel(this, false);
+  ok_ = panel.ok;
+  keyLabel_ = panel.keyLabel;
+  keyEdit_ = panel.keyEdit;
+  cancel_ = panel.cancel;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(notebook_, 1);
-  layout->addWidget(panel);
+  layout->addWidget(panel.panel);
 
   browser_ = std::make_unique<TermBrowser>(ServerOrNone(env_.server), kTermRows - 1,
                                            env_.dictionPortion, env_.dictionFast);
@@ -251,22 +210,7 @@ void TAdvEntryForm::SetUpMenuPage() {
   std::vector<std::string> lines;
   LoadMenuLines(ServerOrNone(env_.server), menuPath_, db_, menuSpec_.file, lines);
   rows_ = MenuRows(lines, menuSpec_.sortColumn);
-  menuGrid_->setRowCount(static_cast<int>(rows_.size()));
-  QFontMetrics metrics(menuGrid_->font());
-  int codeWidth = metrics.horizontalAdvance(menuGrid_->horizontalHeaderItem(0)->text());
-  int textWidth = metrics.horizontalAdvance(menuGrid_->horizontalHeaderItem(1)->text());
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    QString code = QString::fromStdString(rows_[i].code);
-    QString text = QString::fromStdString(rows_[i].text);
-    menuGrid_->setItem(static_cast<int>(i), 0, Cell(code));
-    menuGrid_->setItem(static_cast<int>(i), 1, Cell(text));
-    codeWidth = std::max(codeWidth, metrics.horizontalAdvance(code));
-    textWidth = std::max(textWidth, metrics.horizontalAdvance(text));
-  }
-  int padding = 2 + 8;
-  menuGrid_->setColumnWidth(0, codeWidth + padding);
-  int rest = menuGrid_->viewport()->width() - menuGrid_->columnWidth(0);
-  menuGrid_->setColumnWidth(1, std::max(textWidth + padding, rest));
+  FillMenuColumns(menuGrid_, rows_, 0, 1);
   int current = FindCodeRow(rows_, current_);
   if (!rows_.empty()) menuGrid_->setCurrentCell(std::max(current, 0), 0);
   bool sorted = menuSpec_.sortColumn == 1 || menuSpec_.sortColumn == 2;
@@ -284,7 +228,7 @@ void TAdvEntryForm::SetUpTermPage() {
   view_->InitBrowser();
   keyLabel_->show();
   keyEdit_->show();
-  QString start = QString::fromStdString(current_).left(kKeyLength);
+  QString start = QString::fromStdString(current_).left(kKeyEditLength);
   if (start != keyEdit_->text()) {
     keyEdit_->setText(start);
   } else {

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_parts.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/marked_list_form.h"
 
@@ -21,24 +22,12 @@ namespace {
 constexpr int kMarkColumn = 0;
 constexpr int kCodeColumn = 1;
 constexpr int kTextColumn = 2;
-constexpr int kKeyLength = 28;
-
-QTableWidgetItem* Cell(const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  return item;
-}
 
 }  // namespace
 
 TMultiMnuForm::TMultiMnuForm(const DialogEnv& env, QWidget* parent) : QDialog(parent), env_(env) {
   setObjectName(QStringLiteral("TMultiMnuForm"));
-  grid_ = new QTableWidget(0, 3, this);
-  grid_->setObjectName(QStringLiteral("MNUStringGrid"));
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
+  grid_ = MakeRowGrid(0, 3, this, "MNUStringGrid");
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setItemDelegateForColumn(kMarkColumn, new MarkDelegate(grid_));
   auto* okTitle = new QTableWidgetItem(style()->standardIcon(QStyle::SP_DialogOkButton), QString());
@@ -51,31 +40,15 @@ TMultiMnuForm::TMultiMnuForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
   grid_->installEventFilter(this);
   grid_->viewport()->installEventFilter(this);
 
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("CntPanel"));
-  ok_ = new QPushButton(QStringLiteral("@311"), panel);
-  ok_->setObjectName(QStringLiteral("OKBitBtn"));
-  ok_->setDefault(true);
-  selectedButton_ = new QPushButton(panel);
-  selectedButton_->setObjectName(QStringLiteral("SelectedBitBtn"));
-  keyLabel_ = new QLabel(QStringLiteral("@15"), panel);
-  keyLabel_->setObjectName(QStringLiteral("KeyLabel"));
-  keyEdit_ = new QLineEdit(panel);
-  keyEdit_->setObjectName(QStringLiteral("KeyEdit"));
-  keyEdit_->setMaxLength(kKeyLength);
-  keyLabel_->setBuddy(keyEdit_);
-  cancel_ = new QPushButton(QStringLiteral("@312"), panel);
-  cancel_->setObjectName(QStringLiteral("CancelBitBtn"));
-  auto* row = new QHBoxLayout(panel);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(ok_);
-  row->addWidget(selectedButton_);
-  row->addWidget(keyLabel_);
-  row->addWidget(keyEdit_, 1);
-  row->addWidget(cancel_);
+  ControlPanel panel = MakeControlPanel(this, true);
+  ok_ = panel.ok;
+  selectedButton_ = panel.selected;
+  keyLabel_ = panel.keyLabel;
+  keyEdit_ = panel.keyEdit;
+  cancel_ = panel.cancel;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(grid_, 1);
-  layout->addWidget(panel);
+  layout->addWidget(panel.panel);
 
   selectForm_ = new TMultiMNUSelectForm(env_, selected_, this);
   selectForm_->SetOnDeleted([this](const std::vector<std::string>& codes) {
@@ -109,26 +82,13 @@ void TMultiMnuForm::FormShow() {
     LoadMenuLines(*env_.server, MultiMenuPath(parsed_), parsed_.system ? "" : db_, parsed_.file,
                   lines);
   rows_ = MenuRows(lines, parsed_.sortColumn);
-  grid_->setRowCount(static_cast<int>(rows_.size()));
-  QFontMetrics metrics(grid_->font());
-  int codeWidth = metrics.horizontalAdvance(grid_->horizontalHeaderItem(kCodeColumn)->text());
-  int textWidth = metrics.horizontalAdvance(grid_->horizontalHeaderItem(kTextColumn)->text());
+  FillMenuColumns(grid_, rows_, kCodeColumn, kTextColumn);
   for (size_t i = 0; i < rows_.size(); ++i) {
-    int r = static_cast<int>(i);
-    QString code = QString::fromStdString(rows_[i].code);
-    QString text = QString::fromStdString(rows_[i].text);
     // Values marked before (a caller that did not empty them) keep their marks.
     bool marked = selected_.Contains(rows_[i].code);
-    grid_->setItem(r, kMarkColumn, Cell(marked ? QStringLiteral("1") : QStringLiteral("0")));
-    grid_->setItem(r, kCodeColumn, Cell(code));
-    grid_->setItem(r, kTextColumn, Cell(text));
-    codeWidth = std::max(codeWidth, metrics.horizontalAdvance(code));
-    textWidth = std::max(textWidth, metrics.horizontalAdvance(text));
+    grid_->setItem(static_cast<int>(i), kMarkColumn,
+                   ReadOnlyCell(marked ? QStringLiteral("1") : QStringLiteral("0")));
   }
-  // Cell padding of the style on top of the texts' own width.
-  int padding = 2 + 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
-  grid_->setColumnWidth(kCodeColumn, codeWidth + padding);
-  grid_->setColumnWidth(kTextColumn, textWidth + padding);
   // The dialog opens on the first marked code, else on the first entry.
   int current = selected_.Empty() ? -1 : FindCodeRow(rows_, selected_.Keys().front());
   if (!rows_.empty()) grid_->setCurrentCell(std::max(current, 0), kCodeColumn);

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_parts.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/marked_list_form.h"
 #include "dialogs/term_grid.h"
@@ -18,8 +19,6 @@
 namespace korva {
 
 namespace {
-
-constexpr int kKeyLength = 28;
 
 // The first characters of a UTF-8 text, at most `characters` of them.
 std::string KeyStart(const std::string& value, int characters) {
@@ -35,14 +34,9 @@ TMultiTrmFormMy::TMultiTrmFormMy(const DialogEnv& env, QWidget* parent)
                                            env_.dictionPortion, env_.dictionFast);
   auto* panel1 = new QWidget(this);
   panel1->setObjectName(QStringLiteral("Panel1"));
-  grid_ = new QTableWidget(kVisibleRows, 4, panel1);
-  grid_->setObjectName(QStringLiteral("TRMStringGrid"));
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_ = MakeRowGrid(kVisibleRows, 4, panel1, "TRMStringGrid");
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid_->verticalHeader()->hide();
   grid_->setItemDelegateForColumn(kMarkColumn, new MarkDelegate(grid_));
   grid_->setHorizontalHeaderItem(
       kMarkColumn,
@@ -59,48 +53,24 @@ TMultiTrmFormMy::TMultiTrmFormMy(const DialogEnv& env, QWidget* parent)
   grid_->setColumnHidden(3, true);
   grid_->viewport()->installEventFilter(this);
 
-  bar_ = new QScrollBar(Qt::Vertical, panel1);
-  bar_->setObjectName(QStringLiteral("TRMScrollBar"));
-  prev_ = new TLoopSpeedButtonEx(panel1);
-  prev_->setObjectName(QStringLiteral("TRMPrevButton"));
-  prev_->setArrowType(Qt::UpArrow);
-  next_ = new TLoopSpeedButtonEx(panel1);
-  next_->setObjectName(QStringLiteral("TRMNextButton"));
-  next_->setArrowType(Qt::DownArrow);
-  auto* side = new QVBoxLayout;
-  side->addWidget(prev_);
-  side->addWidget(bar_, 1);
-  side->addWidget(next_);
+  TermScrollPanel side = MakeTermScrollPanel(panel1);
+  bar_ = side.bar;
+  prev_ = side.prev;
+  next_ = side.next;
   auto* top = new QHBoxLayout(panel1);
   top->setContentsMargins(0, 0, 0, 0);
   top->addWidget(grid_, 1);
-  top->addLayout(side);
+  top->addWidget(side.panel);
 
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("CntPanel"));
-  ok_ = new QPushButton(QStringLiteral("@311"), panel);
-  ok_->setObjectName(QStringLiteral("OKBitBtn"));
-  ok_->setDefault(true);
-  selectedButton_ = new QPushButton(panel);
-  selectedButton_->setObjectName(QStringLiteral("SelectedBitBtn"));
-  keyLabel_ = new QLabel(QStringLiteral("@15"), panel);
-  keyLabel_->setObjectName(QStringLiteral("KeyLabel"));
-  keyEdit_ = new QLineEdit(panel);
-  keyEdit_->setObjectName(QStringLiteral("KeyEdit"));
-  keyEdit_->setMaxLength(kKeyLength);
-  keyLabel_->setBuddy(keyEdit_);
-  cancel_ = new QPushButton(QStringLiteral("@312"), panel);
-  cancel_->setObjectName(QStringLiteral("CancelBitBtn"));
-  auto* row = new QHBoxLayout(panel);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(ok_);
-  row->addWidget(selectedButton_);
-  row->addWidget(keyLabel_);
-  row->addWidget(keyEdit_, 1);
-  row->addWidget(cancel_);
+  ControlPanel panel = MakeControlPanel(this, true);
+  ok_ = panel.ok;
+  selectedButton_ = panel.selected;
+  keyLabel_ = panel.keyLabel;
+  keyEdit_ = panel.keyEdit;
+  cancel_ = panel.cancel;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panel1, 1);
-  layout->addWidget(panel);
+  layout->addWidget(panel.panel);
 
   TermBrowserView::Columns columns{kMarkColumn, kCountColumn, kTermColumn};
   view_ = new TermBrowserView(*browser_, grid_, bar_, prev_, next_, columns, this);
@@ -138,7 +108,7 @@ void TMultiTrmFormMy::FormShow() {
   browser_->SetPrefix(parameter_.prefix);
   view_->InitBrowser();
   UpdateSelectedCaption();
-  QString start = QString::fromStdString(KeyStart(current_, kKeyLength));
+  QString start = QString::fromStdString(KeyStart(current_, kKeyEditLength));
   if (start != keyEdit_->text()) {
     keyEdit_->setText(start);
   } else {

@@ -326,17 +326,17 @@ void TUnicodeForm::HideZoom() {
 
 bool TUnicodeForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched != grid_->viewport()) return false;
-  auto* mouse = static_cast<QMouseEvent*>(event);
+  auto position = [event] { return static_cast<QMouseEvent*>(event)->position().toPoint(); };
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
-      QModelIndex index = grid_->indexAt(mouse->position().toPoint());
+      QModelIndex index = grid_->indexAt(position());
       if (index.isValid()) grid_->setCurrentCell(index.row(), index.column());
       ShowZoom(index.row(), index.column());
       return false;
     }
     case QEvent::MouseMove:
       if (zoomPanel_->isVisible()) {
-        QModelIndex index = grid_->indexAt(mouse->position().toPoint());
+        QModelIndex index = grid_->indexAt(position());
         if (index.isValid()) {
           grid_->setCurrentCell(index.row(), index.column());
           ShowZoom(index.row(), index.column());
