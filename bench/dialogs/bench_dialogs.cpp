@@ -39,11 +39,16 @@ int RecordTotal() {
   return env && std::atoi(env) > 0 ? std::atoi(env) : 100000;
 }
 
+// The catalogue's words are few; the inventory numbers and the record
+// numbers give the dictionary a term or two per record, as a real
+// catalogue's has.
 const char* const kFieldSelection =
     "200 4 'T='v200^a\n"
     "700 0 (|A=|v700^a/)\n"
     "606 0 (|S=|v606^a/)\n"
-    "101 0 (|L=|v101/)\n";
+    "101 0 (|L=|v101/)\n"
+    "910 0 (|IN=|v910^b/)\n"
+    "1 0 'N='mfn(6)\n";
 
 class BenchServer {
  public:
@@ -144,6 +149,8 @@ int main(int argc, char** argv) {
   std::printf("figure browse-100k-pages: %.0f ms\n", gLast.ms);
   std::printf("figure browse-100k-pages-count: %llu pages\n",
               static_cast<unsigned long long>(gLast.pages));
+  std::printf("figure browse-100k-terms-shown: %llu terms\n",
+              static_cast<unsigned long long>(gLast.shown));
   std::printf("figure browse-largest-cache: %zu terms\n", gLast.largestCache);
   std::printf(
       "ratio terms-fetched/terms-shown: %.2f\n",

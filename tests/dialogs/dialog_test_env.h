@@ -11,8 +11,9 @@
 namespace korva::test {
 
 struct DialogTestEnv {
-  explicit DialogTestEnv(DialogServer* server, int portion = 3, bool fast = false) {
-    table.Load(KORVA_DEMO_CLIENT "/KORVAMSG.TXT");
+  explicit DialogTestEnv(DialogServer* server, int portion = 3, bool fast = false,
+                         const char* messageFile = KORVA_DEMO_CLIENT "/KORVAMSG.TXT") {
+    table.Load(messageFile);
     // Texts a test compares with must exist, or a caption left as "@N"
     // would compare equal to an empty message.
     for (int n : {15, 112, 176, 177, 311, 710, 717, 866})

@@ -23,7 +23,7 @@ Lines Rows(const TermBrowser& browser) {
 
 std::vector<MemoryDictionary::Entry> Numbered(const std::string& prefix, int n) {
   std::vector<MemoryDictionary::Entry> entries;
-  char buffer[8];
+  char buffer[16];
   for (int i = 0; i < n; ++i) {
     std::snprintf(buffer, sizeof buffer, "%04d", i);
     entries.push_back({prefix + buffer, i + 1});

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/gui_services.h"
 #include "dialog_test_env.h"
 #include "dialogs/unicode_form.h"
 
@@ -145,6 +146,26 @@ TEST_F(UnicodeFormTest, TheZoomShowsWhileTheButtonIsHeld) {
   QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, CellCentre(form_, 6, 30));
   EXPECT_FALSE(form_.ZoomPanel()->isVisible());
   EXPECT_FALSE(form_.ZoomLabel()->isVisible());
+}
+
+TEST(UnicodeFormEnglishTest, AnEnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
+  ASSERT_TRUE(InstallProgramTranslations(QLocale(QLocale::English)));
+  test::DialogTestEnv english(nullptr, 3, false, KORVA_DEMO_CLIENT "/KORVAMSG_EN.TXT");
+  TUnicodeForm form(english.env);
+  auto cyrillic = [](const QString& text) {
+    for (QChar ch : text)
+      if (ch.unicode() >= 0x0400 && ch.unicode() <= 0x04FF) return true;
+    return false;
+  };
+  QStringList texts = {form.windowTitle(), form.KeyBoardCheckBox()->text(),
+                       form.OKBitBtn()->text()};
+  for (QLabel* label : form.findChildren<QLabel*>()) texts << label->text();
+  for (QPushButton* button : form.findChildren<QPushButton*>()) texts << button->text();
+  for (int i = 0; i < form.LanguageComboBox()->count(); ++i)
+    texts << form.LanguageComboBox()->itemText(i);
+  for (const QString& text : texts) EXPECT_FALSE(cyrillic(text)) << text.toStdString();
+  EXPECT_EQ(form.LanguageComboBox()->itemText(0), "Russian");
+  InstallProgramTranslations(QLocale(QLocale::Russian));
 }
 
 }  // namespace

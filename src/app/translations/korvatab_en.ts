@@ -111,4 +111,51 @@
         <translation>Waiting for the server&apos;s answer</translation>
     </message>
 </context>
+<context>
+    <name>korva::TUnicodeForm</name>
+    <message>
+        <source>Буфер ввода</source>
+        <translation>Input buffer</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Russian</translation>
+    </message>
+    <message>
+        <source>Западная Европа</source>
+        <translation>Western European</translation>
+    </message>
+    <message>
+        <source>Центральная Европа</source>
+        <translation>Central European</translation>
+    </message>
+    <message>
+        <source>Прибалтийские</source>
+        <translation>Baltic</translation>
+    </message>
+    <message>
+        <source>Греческий</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>Иврит</source>
+        <translation>Hebrew</translation>
+    </message>
+    <message>
+        <source>Арабский</source>
+        <translation>Arabic</translation>
+    </message>
+    <message>
+        <source>По клавиатуре</source>
+        <translation>Follow the keyboard</translation>
+    </message>
+    <message>
+        <source>Ввод</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>
