@@ -23,9 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "../link/fake_server.h"
@@ -415,6 +417,79 @@ TEST(ShippedMessageFilesTest, EveryMessageTheCodeNamesHasATextInBoth) {
     EXPECT_EQ(russian.Message(i).empty(), english.Message(i).empty()) << "message " << n;
     EXPECT_FALSE(HasCyrillic(QString::fromStdString(english.Message(i)))) << "message " << n;
   }
+}
+
+// The string literals of a C++ source outside comments, adjacent literals
+// joined as the compiler joins them. Escapes other than \" and \\ are kept.
+std::vector<std::string> StringLiterals(const std::string& code) {
+  std::vector<std::string> literals;
+  bool joinable = false;  // only blanks since the last literal
+  for (size_t i = 0; i < code.size(); ++i) {
+    char c = code[i];
+    if (c == '/' && i + 1 < code.size() && code[i + 1] == '/') {
+      i = code.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (c == '/' && i + 1 < code.size() && code[i + 1] == '*') {
+      i = code.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      ++i;
+    } else if (c == '\'') {
+      for (++i; i < code.size() && code[i] != '\''; ++i)
+        if (code[i] == '\\') ++i;
+      joinable = false;
+    } else if (c == '"') {
+      std::string text;
+      for (++i; i < code.size() && code[i] != '"'; ++i) {
+        if (code[i] == '\\' && i + 1 < code.size() && (code[i + 1] == '"' || code[i + 1] == '\\'))
+          ++i;
+        text += code[i];
+      }
+      if (joinable && !literals.empty()) {
+        literals.back() += text;
+      } else {
+        literals.push_back(text);
+      }
+      joinable = true;
+    } else if (!std::isspace(static_cast<unsigned char>(c))) {
+      joinable = false;
+    }
+  }
+  return literals;
+}
+
+// Every Russian text written in the workstation's code is a source text of
+// the English edition with its translation: a text that skipped the
+// translation system (or was added without translating it) fails here.
+TEST(EnglishEditionTest, EveryRussianTextInTheCodeIsTranslated) {
+  namespace fs = std::filesystem;
+  QString ts =
+      QString::fromStdString(Slurp(KORVA_SOURCE_DIR "/src/app/translations/korvatab_en.ts"));
+  std::set<std::string> translated;
+  QRegularExpression message(R"re(<source>(.*?)</source>\s*<translation>([^<]+)</translation>)re",
+                             QRegularExpression::DotMatchesEverythingOption);
+  for (const QRegularExpressionMatch& m : message.globalMatch(ts)) {
+    QString source = m.captured(1);
+    source.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+    source.replace("&amp;", "&");
+    translated.insert(source.toStdString());
+  }
+  ASSERT_GT(translated.size(), 15u);
+  int russian = 0;
+  for (const char* dir : {"app", "batch", "link", "widgets", "dialogs"}) {
+    fs::path root = fs::path(KORVA_SOURCE_DIR) / "src" / dir;
+    if (!fs::exists(root)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      std::string ext = entry.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      for (const std::string& literal : StringLiterals(Slurp(entry.path().string()))) {
+        if (!HasCyrillic(QString::fromStdString(literal))) continue;
+        ++russian;
+        EXPECT_TRUE(translated.count(literal))
+            << entry.path().filename().string() << ": \"" << literal << "\"";
+      }
+    }
+  }
+  EXPECT_GT(russian, 15);
 }
 
 TEST(BarFormTest, EnterKeepsTheTextEscapeEmptiesIt) {
