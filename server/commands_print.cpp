@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "format/record.h"
 #include "link/line_breaks.h"
 #include "server/output_form.h"
 #include "server/print_words.h"
@@ -138,7 +139,14 @@ void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
     out.push_back(std::to_string(kErrNoOutputForm));
     return;
   }
-  // The parameter text (request parameter 2) carries nothing this server uses.
+  // The parameter text (request parameter 2): the workstation's three
+  // parameter boxes, one line each; those filled in are printed under the
+  // heading, so the reader sees what the list was made for.
+  std::vector<std::string> parameters;
+  for (const std::string& line : SplitLines(DecodeLineBreaks(request.Param(2)))) {
+    std::string text = TrimBreaks(line);
+    if (!text.empty()) parameters.push_back(std::move(text));
+  }
   std::string heading = TrimBreaks(DecodeLineBreaks(request.Param(3)));
   if (heading.empty()) heading = form->title;
   GroupSpec spec = GroupSpecFromRequest(request, 4);
@@ -207,6 +215,7 @@ void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
 
   RtfDocument doc(form->fontSize, form->landscape);
   if (!heading.empty()) doc.Heading(heading);
+  for (const std::string& parameter : parameters) doc.Paragraph(parameter);
   std::vector<int> widths;
   std::vector<std::string> captions;
   if (!form->list) {

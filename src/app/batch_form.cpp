@@ -22,7 +22,6 @@
 #include <filesystem>
 
 #include "app/localize.h"
-#include "batch/message_numbers.h"
 #include "batch/record_group.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -60,7 +59,9 @@ QString Q(const std::string& utf8) {
 
 TBatchForm::TBatchForm(FormServices services, const std::string& configArgument,
                        std::string startDirectory)
-    : services_(std::move(services)), formats_(services_.link, config_, settings_.workdir) {
+    : services_(std::move(services)),
+      formats_(services_.link, config_, settings_.workdir),
+      core_(services_.link, Output()) {
   setObjectName("BatchForm");
   settings_.startDirectory = startDirectory.empty() ? CurrentStartDirectory() : startDirectory;
   if (settings_.startDirectory.back() != '/' && settings_.startDirectory.back() != '\\')
@@ -229,12 +230,12 @@ void TBatchForm::FormShow() {
 
 void TBatchForm::StartTimerTimer() {
   StartTimer.stop();
-  logIn_ = LogIn(services_.link, config_, services_.prompts, messages_);
-  if (logIn_.kind == LogInResult::kNoAnswer) {
+  LogInResult logIn = core_.LogIn(ReadLogInSettings(config_));
+  if (logIn.kind == LogInResult::kNoAnswer) {
     cancelResult_ = true;
     return;
   }
-  if (logIn_.kind == LogInResult::kRefused) {
+  if (logIn.kind == LogInResult::kRefused) {
     close();
     return;
   }
@@ -246,24 +247,26 @@ void TBatchForm::StartTimerTimer() {
 }
 
 void TBatchForm::ShowPrintPage() {
-  bool complete =
-      LoadPrintPage(services_.link, config_, settings_, services_.prompts, messages_, printPage_);
+  bool complete = core_.LoadPrintPage(StartFilesFrom(config_, settings_));
+  const PrintPage& page = core_.PrintMenus();
+  settings_.upperCaseTable = page.upperCaseTable;
   formats_.SetUpperCaseTable(settings_.upperCaseTable);
   PrintTabComboBox->clear();
   if (!complete) return;
-  for (const std::string& item : printPage_.tableItems) PrintTabComboBox->addItem(Q(item));
-  PrintTabComboBox->setCurrentIndex(printPage_.tableIndex);
+  for (const std::string& item : page.tableItems) PrintTabComboBox->addItem(Q(item));
+  PrintTabComboBox->setCurrentIndex(page.tableIndex);
   PrintListComboBox->clear();
-  for (const std::string& item : printPage_.listItems) PrintListComboBox->addItem(Q(item));
-  PrintListComboBox->setCurrentIndex(printPage_.listIndex);
+  for (const std::string& item : page.listItems) PrintListComboBox->addItem(Q(item));
+  PrintListComboBox->setCurrentIndex(page.listIndex);
 }
 
 void TBatchForm::ShowStatPage() {
-  LoadStatPage(services_.link, config_, settings_, messages_, statPage_);
+  core_.LoadStatPage(StartFilesFrom(config_, settings_));
+  const StatPage& page = core_.StatMenus();
   StatListBox->clear();
-  for (const std::string& item : statPage_.statItems) StatListBox->addItem(Q(item));
+  for (const std::string& item : page.statItems) StatListBox->addItem(Q(item));
   SortListBox->clear();
-  for (const std::string& item : statPage_.sortItems) SortListBox->addItem(Q(item));
+  for (const std::string& item : page.sortItems) SortListBox->addItem(Q(item));
   StatStringGrid->setColumnCount(5);
   StatStringGrid->setRowCount(2);
   QStringList titles = {"n", Q(Message(299)), Q(Message(324)), Q(Message(325)), Q(Message(326))};
@@ -276,16 +279,11 @@ void TBatchForm::ShowStatPage() {
 }
 
 bool TBatchForm::SelectListByName(const std::string& name) {
-  QString wanted = Q(name);
-  for (int i = 0; i < PrintListComboBox->count(); ++i) {
-    QString entry = PrintListComboBox->itemText(i);
-    if (entry.section(' ', 0, 0).compare(wanted, Qt::CaseInsensitive) == 0) {
-      PrintListComboBox->setCurrentIndex(i);
-      PrintModePageControl->setCurrentWidget(PrintListTabSheet);
-      return true;
-    }
-  }
-  return false;
+  int index = FindListEntry(core_.PrintMenus(), name);
+  if (index < 0 || index >= PrintListComboBox->count()) return false;
+  PrintListComboBox->setCurrentIndex(index);
+  PrintModePageControl->setCurrentWidget(PrintListTabSheet);
+  return true;
 }
 
 OutputServices TBatchForm::Output() {
@@ -297,49 +295,57 @@ OutputServices TBatchForm::Output() {
                         services_.converter};
 }
 
+std::vector<StatRow> TBatchForm::StatRows() const {
+  auto cell = [this](int row, int column) {
+    QTableWidgetItem* item = StatStringGrid->item(row, column);
+    return item ? item->text() : QString();
+  };
+  std::vector<StatRow> rows;
+  for (int r = 1; r < StatStringGrid->rowCount(); ++r) {
+    StatRow row;
+    row.element = cell(r, 1).toStdString();
+    row.first = cell(r, 2).toStdString();
+    row.second = cell(r, 3).toStdString();
+    QList<QListWidgetItem*> sort = SortListBox->findItems(cell(r, 4), Qt::MatchExactly);
+    row.sortIndex = sort.isEmpty() ? 0 : SortListBox->row(sort.front());
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+RunDescription TBatchForm::Description() const {
+  RunDescription run;
+  run.database = settings_.dbname;
+  run.group = GroupChoiceFrom(config_, settings_, ModeButtons->checkedId(),
+                              EditMin->text().toStdString(), EditMax->text().toStdString());
+  if (OptionPageControl->currentIndex() == 1) {
+    run.output = StatisticsOutput{StatRows()};
+  } else if (PrintModePageControl->currentWidget() == PrintListTabSheet) {
+    run.output = ListOutput{ListNameOf(PrintListComboBox->currentText().toStdString())};
+  } else {
+    int table = PrintTabComboBox->currentIndex();
+    const std::vector<std::string>& codes = core_.PrintMenus().tableCodes;
+    run.output = TableOutput{table >= 0 && static_cast<size_t>(table) < codes.size()
+                                 ? codes[static_cast<size_t>(table)]
+                                 : std::string()};
+  }
+  for (QLineEdit* edit : {edittab1, edittab2, Edittab3})
+    run.parameters.push_back(edit->text().toStdString());
+  run.destination =
+      TargetButtons->checkedId() == 1 ? Destination::kWordProcessor : Destination::kRtfFile;
+  run.workdir = settings_.workdir;
+  return run;
+}
+
 RunOutcome TBatchForm::RunBitBtnClick() {
-  int page = OptionPageControl->currentIndex();
-  if (page == 1) {
+  if (OptionPageControl->currentIndex() == 1) {
     QTableWidgetItem* cell = StatStringGrid->item(1, 1);
     if (cell == nullptr || cell->text().isEmpty()) return RunOutcome::kStopped;
   } else if (PrintTabComboBox->currentText().isEmpty()) {
     return RunOutcome::kStopped;
   }
-
-  GroupChoice choice;
-  choice.item = ModeButtons->checkedId();
-  choice.editMin = EditMin->text().toStdString();
-  choice.editMax = EditMax->text().toStdString();
-  choice.mode = settings_.mode;
-  choice.sexp = settings_.sexp;
-  choice.marked = settings_.marked;
-  for (int i = 0; i < settings_.marked; ++i)
-    choice.markedMfns.push_back(config_.ReadString("MAIN", "MFN" + std::to_string(i), "0"));
-  RecordGroup group;
-  if (!BuildRecordGroup(choice, group)) {
-    services_.prompts.ShowMessage(Message(msg::kCaptionError), Message(489), PromptIcon::kError);
-    return RunOutcome::kStopped;
-  }
-
-  if (page == 1 || PrintModePageControl->currentWidget() != PrintListTabSheet) {
-    // Statistics and tables join the run with their own work.
-    services_.prompts.ShowMessage(
-        Message(msg::kCaptionError),
-        tr("Этот вид вывода в этой версии ещё не поддерживается.").toStdString(),
-        PromptIcon::kInformation);
-    return RunOutcome::kStopped;
-  }
-
-  ListRunInput input;
-  input.listEntry = PrintListComboBox->currentText().toStdString();
-  input.database = settings_.dbname;
-  input.sexp = settings_.sexp;
-  input.group = group;
-  input.target = TargetButtons->checkedId();
-  input.workdir = settings_.workdir;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  OutputServices output = Output();
-  RunOutcome outcome = RunListOutput(services_.link, output, input, &writtenFile_);
+  RunOutcome outcome = core_.Run(Description());
   QApplication::restoreOverrideCursor();
   if (outcome == RunOutcome::kOutput) close();
   return outcome;
@@ -384,10 +390,7 @@ void TBatchForm::FormClose() {
   config_.WriteInteger("Main", "PRINTTABINDEX", PrintTabComboBox->currentIndex());
   config_.UpdateFile();
   // A refused or never answered log-in has no registration to end.
-  if (logIn_.kind == LogInResult::kLoggedIn) {
-    ResultList answer;
-    services_.link.UnregisterClient(config_.ReadString("MAIN", "UserName", ""), answer);
-  }
+  core_.LogOut();
 }
 
 void TBatchForm::resizeEvent(QResizeEvent* event) {

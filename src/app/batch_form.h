@@ -19,8 +19,8 @@
 #include "app/settings.h"
 #include "app/start_up.h"
 #include "app/workstation_formats.h"
-#include "batch/list_output.h"
 #include "batch/output_services.h"
+#include "batch/run_core.h"
 #include "widgets/hint_combo_box.h"
 
 class QButtonGroup;
@@ -74,14 +74,16 @@ class TBatchForm : public QWidget {
   const IniFile& Config() const { return config_; }
   const MessageTable& Messages() const { return messages_; }
   const ShellSettings& Settings() const { return settings_; }
-  const PrintPage& PrintMenus() const { return printPage_; }
+  const PrintPage& PrintMenus() const { return core_.PrintMenus(); }
   // The format language of this run: server formats through the link, the
   // configuration and the upper-case table of the start-up.
   FormatEngine& Formats() { return formats_.Engine(); }
-  LogInResult::Kind LogInOutcome() const { return logIn_.kind; }
-  bool LoggedIn() const { return logIn_.kind == LogInResult::kLoggedIn; }
+  LogInResult::Kind LogInOutcome() const { return core_.LogInOutcome().kind; }
+  bool LoggedIn() const { return core_.LoggedIn(); }
   bool CancelResult() const { return cancelResult_; }
-  const std::string& WrittenFile() const { return writtenFile_; }
+  const std::string& WrittenFile() const { return core_.WrittenFile(); }
+  // The run the controls describe now: what RunBitBtnClick hands the core.
+  RunDescription Description() const;
   bool Closed() const { return closed_; }
   QString FormCaption() const { return caption_; }
   // Selects the list whose name (the entry before its first blank) is
@@ -140,6 +142,7 @@ class TBatchForm : public QWidget {
   void ShowPrintPage();
   void ShowStatPage();
   OutputServices Output();
+  std::vector<StatRow> StatRows() const;
   std::string Message(int n) const { return messages_.Message(n); }
 
   FormServices services_;
@@ -147,15 +150,12 @@ class TBatchForm : public QWidget {
   MessageTable messages_;
   ShellSettings settings_;
   WorkstationFormats formats_;
-  PrintPage printPage_;
-  StatPage statPage_;
-  LogInResult logIn_;
+  RunCore core_;
   QString caption_;
   int panel2Height_ = 0;
   int formHeight_ = 0;
   bool cancelResult_ = false;
   bool closed_ = false;
-  std::string writtenFile_;
 };
 
 }  // namespace korva

@@ -49,6 +49,11 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
 }
 
 void IniFile::Parse(std::string_view text) {
+  // The file is written back with its own line ends; a new one gets the
+  // system's.
+  size_t firstBreak = text.find('\n');
+  if (firstBreak != std::string_view::npos)
+    lineEnd_ = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
   sections_.clear();
   sections_.push_back({});
   size_t pos = 0;
@@ -139,9 +144,9 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 std::string IniFile::Text() const {
   std::string out;
   for (const Section& s : sections_) {
-    if (!s.name.empty()) out += "[" + s.name + "]\r\n";
+    if (!s.name.empty()) out += "[" + s.name + "]" + lineEnd_;
     for (const Entry& e : s.entries)
-      out += (e.key.empty() ? e.raw : e.key + "=" + e.value) + "\r\n";
+      out += (e.key.empty() ? e.raw : e.key + "=" + e.value) + lineEnd_;
   }
   return out;
 }

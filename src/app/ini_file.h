@@ -34,7 +34,8 @@ class IniFile {
   // cannot be written.
   bool UpdateFile() const;
 
-  // The text UpdateFile() writes.
+  // The text UpdateFile() writes, with the line ends the file was read
+  // with.
   std::string Text() const;
   void Parse(std::string_view text);
 
@@ -51,6 +52,11 @@ class IniFile {
   const Entry* Find(std::string_view section, std::string_view key) const;
 
   std::string path_;
+#ifdef _WIN32
+  std::string lineEnd_ = "\r\n";
+#else
+  std::string lineEnd_ = "\n";
+#endif
   std::vector<Section> sections_;  // section 0 with an empty name holds lines before the first
 };
 

@@ -12,8 +12,6 @@ namespace {
 // The server's answer to a client it has no registration for: it has been
 // restarted since the log-in. Message 571 ("no documents") would mislead.
 constexpr char kUnregisteredClient[] = "-3337";
-// The two empty lines every print request carries as its parameter text.
-constexpr char kEmptyParameters[] = "\x1F\x1E\x1F\x1E";
 
 void Inform(const OutputServices& services, const std::string& text) {
   services.prompts.ShowMessage(services.message(msg::kCaptionError), text,
@@ -57,10 +55,10 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
   }
 
   result.clear();
-  int rc =
-      link.PrintTable(request.database, request.tableReference, kEmptyParameters,
-                      request.headerText, group.searchExpression, group.sequential.firstNumber,
-                      group.sequential.secondNumber, request.secondFormat, {"0", "0", "0"}, result);
+  int rc = link.PrintTable(request.database, request.tableReference, request.parameterText,
+                           request.headerText, group.searchExpression, group.sequential.firstNumber,
+                           group.sequential.secondNumber, request.secondFormat, group.selectionList,
+                           result);
   if (rc != ServerLink::kValid) {
     Inform(services, services.message(msg::kPrintFailed));
     return false;
@@ -102,10 +100,11 @@ RunOutcome SendToDestination(const OutputServices& services, int target, int tit
 
 RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
                          const ListRunInput& input, std::string* writtenFile) {
-  std::string name = ListNameOf(input.listEntry);
+  const std::string& name = input.listName;
   PrintRequest request;
   request.database = input.database;
   request.tableReference = "@" + name;
+  request.parameterText = input.parameterText;
   request.group = input.group;
   request.group.searchExpression = input.sexp;
   if (!name.empty() && name.front() == '#') {

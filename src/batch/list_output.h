@@ -23,9 +23,12 @@ enum class RunOutcome {
 struct PrintRequest {
   std::string database;
   std::string tableReference;  // "@" + name
+  std::string parameterText;   // encoded lines; see ParameterText()
   std::string headerText;
   std::string secondFormat;
-  RecordGroup group;  // expression, sequential numbers; its list feeds the pre-check
+  // The selection list goes with the request as it is: the server prints
+  // the chosen range or marked records, not the whole database.
+  RecordGroup group;
 };
 
 // Whether a valid answer is a refusal: the server's return code is
@@ -38,10 +41,11 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
                      std::vector<std::string>& document);
 
 struct ListRunInput {
-  std::string listEntry;  // the text of PrintListComboBox
+  std::string listName;
   std::string database;
   std::string sexp;  // decoded, whatever Mode says
   RecordGroup group;
+  std::string parameterText;
   int target = 0;  // 0 RTF file, 1 word processor
   std::string workdir;
 };

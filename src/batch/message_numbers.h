@@ -8,6 +8,7 @@ constexpr int kCaptionError = 138;         // caption of every box and question 
 constexpr int kCaptionWarning = 140;       // caption of notices: missing menus, empty lists
 constexpr int kNoRecords = 300;            // empty search result
 constexpr int kSaveStatisticsTitle = 332;  // file dialog title on the statistics page
+constexpr int kBadRange = 489;             // refused number range
 constexpr int kSaveListTitle = 549;        // file dialog title on the print page
 constexpr int kCannotDelete = 568;         // chosen file exists and cannot be deleted
 constexpr int kSavedIn = 569;              // "the document is saved in"

@@ -2,26 +2,9 @@
 
 #include <charconv>
 
+#include "format/record.h"
+
 namespace korva {
-namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(pos));
-      break;
-    }
-    lines.push_back(text.substr(pos, end - pos));
-    pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    if (pos == text.size()) break;
-  }
-  return lines;
-}
-
-}  // namespace
 
 int DecimalOr(const std::string& text, int fallback) {
   std::string_view s = text;

@@ -26,8 +26,8 @@ class LibreOfficeWordBasicTest : public ::testing::Test {
   }
   bool Print(LibreOfficeWordBasic::PrinterCheck printer) {
     LibreOfficeWordBasic office(program, std::move(printer));
-    bool printed = office.FileNew() && office.InsertFile(document, 0) &&
-                   office.FilePrint(0, document);
+    bool printed =
+        office.FileNew() && office.InsertFile(document, 0) && office.FilePrint(0, document);
     office.FileClose(2);
     office.FileExit();
     return printed;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "../link/fake_server.h"
+#include "batch/run_core.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -65,7 +66,8 @@ class ListOutputTest : public ::testing::Test {
     link.SetProgramEnd(&end);
     link.SetHost("127.0.0.1");
     link.SetPort(server.PortText());
-    input.listEntry = "BRIEF - Brief list";
+    input.listName = "BRIEF";
+    input.parameterText = ParameterText({});
     input.database = "DEMO";
     input.group.selectionList = {"0", "0", "0"};
     input.workdir = dir.path().toStdString() + "/";
@@ -122,6 +124,25 @@ TEST_F(ListOutputTest, PrintsTheListIntoTheChosenFile) {
   EXPECT_EQ(shell.opened, std::vector<std::string>{written});
 }
 
+// The group chosen in the window reaches the server with the request, so a
+// range or the marked records print only those records; the parameter
+// boxes travel as the request's parameter lines.
+TEST_F(ListOutputTest, TheChosenGroupAndTheParametersTravelWithThePrintRequest) {
+  std::vector<std::vector<std::string>> groups = {
+      {"0", "0", "0"}, {"0", "10", "20"}, {"2", "17", "40"}, {"-2", "17", "40"}};
+  input.parameterText = ParameterText({"2024", "", "Отдел"});
+  for (const std::vector<std::string>& group : groups) {
+    SCOPED_TRACE(group[0] + " " + group[1]);
+    input.group.selectionList = group;
+    dialog.SetNextFileName(Path("group.rtf"));
+    ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+    std::vector<std::string> params = server.Commands().back().Params();
+    ASSERT_GE(params.size(), 3u + group.size());
+    EXPECT_EQ(params[2], "2024\x1F\x1E\x1F\x1EОтдел");
+    EXPECT_EQ(std::vector<std::string>(params.end() - 3, params.end()), group);
+  }
+}
+
 TEST_F(ListOutputTest, ChecksThatEndTheRunBeforeAnyOutput) {
   struct Case {
     const char* name;
@@ -173,7 +194,7 @@ TEST_F(ListOutputTest, PreCheckWithHitsGoesOnToPrintWithTheExpression) {
 }
 
 TEST_F(ListOutputTest, WorksheetListsEndOpenlyWithoutARequest) {
-  input.listEntry = "#SUBJ - List with a heading";
+  input.listName = "#SUBJ";
   EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kStopped);
   EXPECT_TRUE(server.Commands().empty());
   ASSERT_EQ(prompts.Messages().size(), 1u);

@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -69,15 +71,31 @@ class BatchEndToEnd : public ::testing::Test {
         << "\nTabMnu=tabw.mnu\nworkdir=" << dir.path().toStdString() << "/work\n";
   }
   int RunBatch(QString& err, const QString& config = "run.ini") {
+    return Run({"--batch", "--output", "list.rtf", "--list", "brief", config}, err);
+  }
+  // korvatab with `args` in the test's directory; the exit status.
+  int Run(const QStringList& args, QString& err,
+          QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
     QProcess korvatab;
     korvatab.setWorkingDirectory(dir.path());
     korvatab.setProgram(KORVATAB_PATH);
-    korvatab.setArguments({"--batch", "--output", "list.rtf", "--list", "brief", config});
+    korvatab.setArguments(args);
+    korvatab.setProcessEnvironment(env);
     korvatab.start();
     EXPECT_TRUE(korvatab.waitForFinished(120000));
     err = QString::fromUtf8(korvatab.readAllStandardError());
     return korvatab.exitStatus() == QProcess::NormalExit ? korvatab.exitCode() : -1;
   }
+  // The demo catalogue with a list that prints each record as "MFN=<n>", so
+  // a test reads back exactly which records a document holds.
+  void StartDemoWithMfnList() {
+    StartServer(KORVA_DEMO_DATA);
+    std::string db = dir.path().toStdString() + "/data/db/CATALOG/";
+    std::ofstream(db + "mfns.pft") << "'MFN='mfn/\n";
+    std::string menu = Slurp(QString::fromStdString(db + "pftw.mnu"));
+    std::ofstream(db + "pftw.mnu", std::ios::binary) << "mfns\r\nMFN list\r\n" << menu;
+  }
+  std::string Config() const { return Slurp(dir.path() + "/run.ini"); }
 
   QTemporaryDir dir;
   QProcess server;
@@ -133,6 +151,111 @@ TEST_F(BatchEndToEnd, WrongPasswordEndsWithTheRefusal) {
   EXPECT_TRUE(err.contains("Неверное имя пользователя или пароль")) << err.toStdString();
   EXPECT_EQ(Slurp(dir.path() + "/run.ini").find("wrong"), std::string::npos);
   EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
+}
+
+std::set<int> PrintedMfns(const std::string& rtf) {
+  std::set<int> mfns;
+  QRegularExpression entry("MFN=(\\d+)");
+  for (auto it = entry.globalMatch(QString::fromStdString(rtf)); it.hasNext();)
+    mfns.insert(it.next().captured(1).toInt());
+  return mfns;
+}
+
+std::set<int> MfnRange(int low, int high) {
+  std::set<int> mfns;
+  for (int mfn = low; mfn <= high; ++mfn) mfns.insert(mfn);
+  return mfns;
+}
+
+TEST_F(BatchEndToEnd, EachGroupOptionPrintsExactlyItsRecords) {
+  StartDemoWithMfnList();
+  struct Case {
+    QStringList option;
+    std::set<int> expected;
+  } cases[] = {
+      {{}, MfnRange(1, 5200)},
+      {{"--all"}, MfnRange(1, 5200)},
+      {{"--range", "10-20"}, MfnRange(10, 20)},
+      {{"--marked"}, {17, 40, 4000}},
+      // The record number's dictionary: "N=00001$" are the records 10 to 19.
+      {{"--search", "N=00001$"}, MfnRange(10, 19)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option.join(' ').toStdString());
+    WriteConfig("secret", "CATALOG", 5200);
+    std::ofstream(dir.path().toStdString() + "/run.ini", std::ios::app)
+        << "[Main]\nMarked=3\n[MAIN]\nMFN0=17\nMFN1=40\nMFN2=4000\n";
+    QFile::remove(dir.path() + "/group.rtf");
+    QString err;
+    ASSERT_EQ(Run(QStringList{"--batch", "--output", "group.rtf", "--list", "mfns"} + c.option +
+                      QStringList{"run.ini"},
+                  err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(PrintedMfns(Slurp(dir.path() + "/group.rtf")), c.expected);
+  }
+}
+
+// A scheduled job runs the same line every time: the first run erases the
+// configuration's password, later ones log in with KORVA_PASSWORD or the
+// password file, and the password never goes back into the file.
+TEST_F(BatchEndToEnd, TheSameCronLineRunsAgainWithThePasswordFromOutside) {
+  StartDemoWithMfnList();
+  WriteConfig("secret", "CATALOG", 5200);
+  QStringList line = {"--batch", "--output", "cron.rtf", "--list",
+                      "mfns",    "--range",  "1-3",      "run.ini"};
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("KORVA_PASSWORD", "secret");
+  QString err;
+  ASSERT_EQ(Run(line, err), 0) << err.toStdString();
+  EXPECT_EQ(Config().find("secret"), std::string::npos);
+  EXPECT_EQ(Run(line, err, env), 0) << err.toStdString();
+  EXPECT_EQ(PrintedMfns(Slurp(dir.path() + "/cron.rtf")), MfnRange(1, 3));
+  EXPECT_EQ(Config().find("secret"), std::string::npos);
+
+  // Without a password from outside the second run is refused, as before.
+  QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+  bare.remove("KORVA_PASSWORD");
+  EXPECT_EQ(Run(line, err, bare), 1);
+  EXPECT_TRUE(err.contains("Неверное имя пользователя или пароль")) << err.toStdString();
+
+  // A password file: refused while others may read it, used once private.
+  std::string file = dir.path().toStdString() + "/password";
+  std::ofstream(file) << "secret\n";
+  std::filesystem::permissions(file, std::filesystem::perms(0644));
+  line.insert(line.size() - 1, "--password-file");
+  line.insert(line.size() - 1, QString::fromStdString(file));
+  EXPECT_EQ(Run(line, err, bare), 1);
+  EXPECT_TRUE(err.contains("chmod 600")) << err.toStdString();
+  std::filesystem::permissions(file, std::filesystem::perms(0600));
+  EXPECT_EQ(Run(line, err, bare), 0) << err.toStdString();
+  EXPECT_EQ(Config().find("secret"), std::string::npos);
+}
+
+TEST_F(BatchEndToEnd, AListNotInTheMenuNamesTheListsThatAre) {
+  StartDemoWithMfnList();
+  WriteConfig("secret", "CATALOG", 5200);
+  QString err;
+  EXPECT_EQ(Run({"--batch", "--output", "x.rtf", "--list", "nosuch", "run.ini"}, err), 1);
+  EXPECT_TRUE(err.contains("no list \"nosuch\" in the menu; it has: MFNS, BRIEF, CARD, BIBLIO"))
+      << err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path() + "/x.rtf"));
+}
+
+TEST_F(BatchEndToEnd, AWrongCommandLineShowsTheUsage) {
+  QStringList wrong[] = {
+      {"--batch", "--output", "x.rtf", "--range", "10"},
+      {"--batch", "--output", "x.rtf", "--range", "a-b"},
+      {"--batch", "--output", "x.rtf", "--all", "--marked"},
+      {"--batch", "--output", "x.rtf", "--search"},
+      {"--batch", "--list", "brief"},
+  };
+  for (const QStringList& args : wrong) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    QString err;
+    EXPECT_EQ(Run(args, err), 2);
+    EXPECT_TRUE(err.contains("--password-file FILE")) << err.toStdString();
+  }
 }
 
 TEST_F(BatchEndToEnd, AMissingConfigurationFileIsNamedAndNotCreated) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <regex>
@@ -20,22 +19,6 @@ namespace korva::server::test {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-bool CopyTree(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    QString path = it.next();
-    QString target = to + path.mid(from.size());
-    if (it.fileInfo().isDir()) {
-      QDir().mkpath(target);
-    } else if (!QFile::copy(path, target)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string Document(const Lines& answer) {
   std::string text;

@@ -182,6 +182,20 @@ TEST_F(PrintTest, ListsFromFormsAndFromBarePrintFormats) {
             (RtfBlocks{{"War and Peace / Tolstoy"}, {"Anna Karenina / Tolstoy"}, {"Итого: 2"}}));
 }
 
+// The workstation's parameter boxes arrive as the lines of the parameter
+// text; those filled in stand under the heading.
+TEST_F(PrintTest, FilledParameterLinesStandUnderTheHeading) {
+  std::string parameters = EncodeLineBreaks("Абонемент\r\n\r\n2024 ");
+  Lines answer = AfterReturnCode(client_.Send(
+      "7", {"TEST", "brief", parameters, "Tolstoy", "A=TOLSTOY", "0", "0", "", "0", "0", "0"}));
+  EXPECT_EQ(Read(answer), (RtfBlocks{{"Tolstoy"},
+                                     {"Абонемент"},
+                                     {"2024"},
+                                     {"War and Peace / Tolstoy"},
+                                     {"Anna Karenina / Tolstoy"},
+                                     {"Итого: 2"}}));
+}
+
 TEST_F(PrintTest, OnlyBalancedRtfGroupsPassAsMarkup) {
   ASSERT_EQ(client_.Send("D", {"TEST", "0", "1", NewRecordLine({{200, "^a{\\b unclosed"}})}).at(0),
             "0");

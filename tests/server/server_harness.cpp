@@ -36,6 +36,22 @@ void DataCopy::Write(const std::string& relative, std::string_view text) const {
   f.write(text.data(), static_cast<qint64>(text.size()));
 }
 
+bool CopyTree(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QString path = it.next();
+    QString target = to + path.mid(from.size());
+    if (it.fileInfo().isDir()) {
+      QDir().mkpath(target);
+    } else if (!QFile::copy(path, target)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
   static int argc = 1;

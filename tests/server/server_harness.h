@@ -16,6 +16,9 @@
 
 namespace korva::server::test {
 
+// Copies a directory tree (the demo data, say) file by file.
+bool CopyTree(const QString& from, const QString& to);
+
 // Creates the process's application object once (sockets and threads need it).
 void EnsureApplication();
 

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>korva::BatchMode</name>
+    <message>
+        <source>cannot read the password file %1</source>
+        <translation>cannot read the password file %1</translation>
+    </message>
+    <message>
+        <source>the password file %1 is open to group or others; make it private (chmod 600)</source>
+        <translation>the password file %1 is open to group or others; make it private (chmod 600)</translation>
+    </message>
+    <message>
+        <source>no configuration file %1</source>
+        <translation>no configuration file %1</translation>
+    </message>
+    <message>
+        <source>no log-in to the server</source>
+        <translation>no log-in to the server</translation>
+    </message>
+    <message>
+        <source>no lists in the menu</source>
+        <translation>no lists in the menu</translation>
+    </message>
+    <message>
+        <source>no list &quot;%1&quot; in the menu; it has: %2</source>
+        <translation>no list &quot;%1&quot; in the menu; it has: %2</translation>
+    </message>
+    <message>
+        <source>--marked: the configuration marks no records</source>
+        <translation>--marked: the configuration marks no records</translation>
+    </message>
+    <message>
+        <source>nothing was printed</source>
+        <translation>nothing was printed</translation>
+    </message>
+</context>
+<context>
     <name>korva::ListOutput</name>
     <message>
         <source>Сервер не знает этого сеанса (он был перезапущен?). Перезапустите программу.</source>
@@ -37,6 +72,13 @@
     <message>
         <source>LibreOffice не смог преобразовать документ</source>
         <translation>LibreOffice could not convert the document</translation>
+    </message>
+</context>
+<context>
+    <name>korva::RunCore</name>
+    <message>
+        <source>Этот вид вывода в этой версии ещё не поддерживается.</source>
+        <translation>This kind of output is not supported in this version yet.</translation>
     </message>
 </context>
 <context>
@@ -94,10 +136,6 @@
     <message>
         <source>Верхняя граница номеров документов</source>
         <translation>Highest record number</translation>
-    </message>
-    <message>
-        <source>Этот вид вывода в этой версии ещё не поддерживается.</source>
-        <translation>This kind of output is not supported in this version yet.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,69 @@
+// The one core of a run, under the main window and the batch mode alike:
+// the log-in, the start-up files, the record group, the output and its
+// destination, through the link and the services for questions, the file
+// dialog, the shell and the word processor. No widget is involved; the
+// window shows what the core found and forwards its controls' values.
+//
+// The link and the services are borrowed and must outlive the core.
+#pragma once
+
+#include <string>
+
+#include "batch/list_output.h"
+#include "batch/log_in.h"
+#include "batch/output_services.h"
+#include "batch/run_description.h"
+#include "batch/start_files.h"
+
+namespace korva {
+
+class ServerLink;
+
+class RunCore {
+ public:
+  RunCore(ServerLink& link, OutputServices services);
+
+  // Registers with the server; a refusal has been shown when this returns.
+  LogInResult LogIn(const LogInSettings& settings);
+  bool LoggedIn() const { return logIn_.kind == LogInResult::kLoggedIn; }
+  const LogInResult& LogInOutcome() const { return logIn_; }
+
+  // The start-up files of the print page (false when the table menu is
+  // missing) or of the statistics page.
+  bool LoadPrintPage(const StartFiles& files);
+  void LoadStatPage(const StartFiles& files);
+  const PrintPage& PrintMenus() const { return printPage_; }
+  const StatPage& StatMenus() const { return statPage_; }
+
+  // One output over a logged-in link. kOutput when the document reached
+  // its destination; the window closes then.
+  RunOutcome Run(const RunDescription& run);
+  // The file a run wrote into (empty until one was written).
+  const std::string& WrittenFile() const { return writtenFile_; }
+
+  // Ends the registration ("B"), once, when there is one.
+  void LogOut();
+
+  // A whole run for a caller that is not logged in: log-in with the run's
+  // settings, the output, log-out.
+  RunOutcome RunAlone(const RunDescription& run);
+
+  const OutputServices& Services() const { return services_; }
+
+ private:
+  RunOutcome RunList(const RunDescription& run, const RecordGroup& group, const ListOutput& list);
+
+  ServerLink& link_;
+  OutputServices services_;
+  LogInResult logIn_;
+  std::string user_;
+  PrintPage printPage_;
+  StatPage statPage_;
+  std::string writtenFile_;
+};
+
+// The parameter text of a print request: the lines joined with CR LF, with
+// their line breaks encoded. Three empty boxes give two empty lines.
+std::string ParameterText(const std::vector<std::string>& lines);
+
+}  // namespace korva

@@ -1,0 +1,50 @@
+// One run of the workstation as plain values: who logs in, which records,
+// which output and where the document goes. The main window fills it from
+// its controls, the batch mode from its command line; RunCore does the run.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "batch/log_in.h"
+#include "batch/record_group.h"
+#include "batch/statistics.h"
+
+namespace korva {
+
+// A list printed with a print format of the list menu.
+struct ListOutput {
+  std::string name;  // the menu entry's text before its first blank
+};
+
+// A table of the table menu. Its run arrives with the table output.
+struct TableOutput {
+  std::string code;
+};
+
+// Statistics defined row by row in the statistics grid.
+struct StatisticsOutput {
+  std::vector<StatRow> rows;
+};
+
+using OutputChoice = std::variant<ListOutput, TableOutput, StatisticsOutput>;
+
+// TargetRadioGroup items.
+enum class Destination { kRtfFile = 0, kWordProcessor = 1 };
+
+struct RunDescription {
+  // Used by a run that logs in itself (RunCore::RunAlone); a window that
+  // is logged in already leaves it empty.
+  LogInSettings logIn;
+  std::string database;
+  GroupChoice group;
+  OutputChoice output = ListOutput{};
+  // The print page's three parameter boxes; the print request carries them
+  // as its parameter text, one line each.
+  std::vector<std::string> parameters;
+  Destination destination = Destination::kRtfFile;
+  std::string workdir;  // ends with a separator
+};
+
+}  // namespace korva

@@ -1,0 +1,108 @@
+// The main window's run against a korva-server holding the demo catalogue:
+// the group chosen with the window's controls is the group printed, and the
+// window arrives at the document the run core makes for the same choices
+// (group, list and parameter boxes).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QTest>
+#include <fstream>
+
+#include "../batch/demo_catalogue.h"
+#include "app/workstation.h"
+#include "link/program_end.h"
+#include "link/prompts.h"
+#include "link/server_link.h"
+
+namespace korva {
+namespace {
+
+using test::DemoCatalogue;
+using test::MfnRange;
+using test::PrintedMfns;
+using test::ReadFileBytes;
+
+class BatchFormRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!demo.Available()) GTEST_SKIP() << "no demo database";
+    link.SetPrompts(&prompts);
+    link.SetProgramEnd(&end);
+    QFile::copy(KORVA_MESSAGE_FILE, QString::fromStdString(demo.Scratch() + "KORVAMSG.TXT"));
+  }
+  // The window, logged in, with the list "mfns" chosen.
+  std::unique_ptr<Workstation> Open(const std::string& extra = "") {
+    std::ofstream(demo.Scratch() + "korvatab.ini")
+        << "[Main]\nServerIP=127.0.0.1\nServerPort=" << demo.Port()
+        << "\nMaxMfn=5200\nMarked=3\n[MAIN]\nDbname=CATALOG\nUserName=LIBRARIAN\n"
+           "UserPassword=secret\nTabMnu=tabw.mnu\nMFN0=17\nMFN1=40\nMFN2=4000\nworkdir="
+        << demo.Scratch() << "work\n"
+        << extra;
+    auto ws = std::make_unique<Workstation>(FormServices{link, prompts, dialog, shell, nullptr}, "",
+                                            demo.Scratch());
+    TBatchForm& form = ws->BatchForm();
+    form.StartTimer.stop();
+    form.StartTimerTimer();
+    EXPECT_TRUE(form.LoggedIn());
+    EXPECT_TRUE(form.SelectListByName(DemoCatalogue::kMfnList));
+    return ws;
+  }
+  static void Type(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+  std::string RunWindow(TBatchForm& form, const std::string& file) {
+    dialog.SetNextFileName(demo.Scratch() + file);
+    EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kOutput)
+        << ::testing::PrintToString(prompts.Messages());
+    EXPECT_TRUE(form.Closed());
+    return ReadFileBytes(demo.Scratch() + file);
+  }
+
+  DemoCatalogue demo{KORVA_DEMO_DATA};
+  ServerLink link;
+  ScriptedPrompts prompts;
+  RecordingProgramEnd end;
+  ScriptedSaveDialog dialog;
+  RecordingShellOpener shell;
+};
+
+TEST_F(BatchFormRunTest, AListPrintedWithANumberRangeHoldsExactlyThoseRecords) {
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  Type(form.EditMin, "10");
+  Type(form.EditMax, "20");
+  ASSERT_EQ(form.ModeButtons->checkedId(), kNumberRange);
+  EXPECT_EQ(PrintedMfns(RunWindow(form, "window.rtf")), MfnRange(10, 20));
+}
+
+TEST_F(BatchFormRunTest, TheWindowAndTheCoreArriveAtTheSameDocument) {
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  form.ModeButtons->button(kMarkedRecords)->click();
+  form.edittab2->setText("Reading room");
+  std::string fromWindow = RunWindow(form, "window.rtf");
+  EXPECT_EQ(PrintedMfns(fromWindow), (std::set<int>{17, 40, 4000}));
+  EXPECT_NE(fromWindow.find("Reading room"), std::string::npos);
+
+  RunDescription run;
+  run.logIn = demo.LogIn();
+  run.database = DemoCatalogue::kDatabase;
+  run.group.item = kMarkedRecords;
+  run.group.marked = 3;
+  run.group.markedMfns = {"17", "40", "4000"};
+  run.output = ListOutput{"MFNS"};
+  run.parameters = {"", "Reading room", ""};
+  run.workdir = demo.Scratch();
+  dialog.SetNextFileName(demo.Scratch() + "core.rtf");
+  RunCore core(link, OutputServices{prompts, dialog, shell, nullptr,
+                                    [](int n) { return std::to_string(n); }});
+  ASSERT_EQ(core.RunAlone(run), RunOutcome::kOutput);
+  EXPECT_EQ(ReadFileBytes(demo.Scratch() + "core.rtf"), fromWindow);
+}
+
+}  // namespace
+}  // namespace korva
