@@ -14,10 +14,8 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -28,9 +26,7 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
-#include "../link/fake_server.h"
 #include "app/bar_form.h"
 #include "app/gui_services.h"
 #include "app/localize.h"
@@ -40,6 +36,9 @@
 #include "link/prompts.h"
 #include "link/resource_cache.h"
 #include "link/server_link.h"
+#include "support/fake_server.h"
+#include "support/files.h"
+#include "support/libreoffice.h"
 #include "widgets/hint_combo_box.h"
 
 namespace korva {
@@ -50,12 +49,7 @@ using test::FakeServer;
 using test::Reply;
 using test::Request;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFileBytes;
 
 class WorkstationTest : public ::testing::Test {
  protected:
@@ -141,7 +135,7 @@ TEST_F(WorkstationTest, RefusedLogInsCloseTheWindowWithTheirMessage) {
     EXPECT_EQ(prompts.Log()[0].caption, "Таблицы и статистика");
     EXPECT_EQ(prompts.Log()[0].text, c.text);
     EXPECT_EQ(server.Commands().size() - before, c.unregisters ? 2u : 1u);
-    EXPECT_EQ(Slurp(Start() + "korvatab.ini").find("secret"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Start() + "korvatab.ini").find("secret"), std::string::npos);
   }
 }
 
@@ -153,7 +147,7 @@ TEST_F(WorkstationTest, NoAnswerLeavesTheWindowOpenWithoutRegistration) {
   EXPECT_EQ(form.LogInOutcome(), LogInResult::kNoAnswer);
   EXPECT_TRUE(form.CancelResult());
   EXPECT_FALSE(form.Closed());
-  EXPECT_EQ(Slurp(Start() + "korvatab.ini").find("secret"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(Start() + "korvatab.ini").find("secret"), std::string::npos);
 }
 
 TEST_F(WorkstationTest, MenusAndRememberedPositions) {
@@ -174,7 +168,7 @@ TEST_F(WorkstationTest, MenusAndRememberedPositions) {
   form.PrintTabComboBox->setCurrentIndex(1);
   form.PrintListComboBox->setCurrentIndex(0);
   form.close();
-  std::string written = Slurp(Start() + "korvatab.ini");
+  std::string written = ReadFileBytes(Start() + "korvatab.ini");
   EXPECT_NE(written.find("PRINTTABINDEX=1"), std::string::npos);
   EXPECT_NE(written.find("PRINTLISTINDEX=0"), std::string::npos);
   EXPECT_EQ(Codes(), (std::vector<std::string>{"A", "L", "L", "B"}));
@@ -391,7 +385,7 @@ TEST(ShippedMessageFilesTest, EveryMessageTheCodeNamesHasATextInBoth) {
   for (const auto& entry : fs::recursive_directory_iterator(KORVA_SOURCE_DIR "/src")) {
     std::string ext = entry.path().extension().string();
     if (ext != ".cpp" && ext != ".h") continue;
-    QString code = QString::fromStdString(Slurp(entry.path().string()));
+    QString code = QString::fromStdString(ReadFileBytes(entry.path().string()));
     bool numbers = code.contains("namespace korva::msg");
     for (const QRegularExpression& pattern : patterns) {
       if (&pattern == &patterns[2] && !numbers) continue;
@@ -462,8 +456,8 @@ std::vector<std::string> StringLiterals(const std::string& code) {
 // translation system (or was added without translating it) fails here.
 TEST(EnglishEditionTest, EveryRussianTextInTheCodeIsTranslated) {
   namespace fs = std::filesystem;
-  QString ts =
-      QString::fromStdString(Slurp(KORVA_SOURCE_DIR "/src/app/translations/korvatab_en.ts"));
+  QString ts = QString::fromStdString(
+      ReadFileBytes(KORVA_SOURCE_DIR "/src/app/translations/korvatab_en.ts"));
   std::set<std::string> translated;
   QRegularExpression message(R"re(<source>(.*?)</source>\s*<translation>([^<]+)</translation>)re",
                              QRegularExpression::DotMatchesEverythingOption);
@@ -481,7 +475,7 @@ TEST(EnglishEditionTest, EveryRussianTextInTheCodeIsTranslated) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
-      for (const std::string& literal : StringLiterals(Slurp(entry.path().string()))) {
+      for (const std::string& literal : StringLiterals(ReadFileBytes(entry.path().string()))) {
         if (!HasCyrillic(QString::fromStdString(literal))) continue;
         ++russian;
         EXPECT_TRUE(translated.count(literal))
@@ -579,18 +573,13 @@ TEST_F(WorkstationTest, ListPrintedIntoAFileClosesTheWindow) {
   EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kOutput);
   EXPECT_TRUE(form.Closed());
   EXPECT_EQ(Codes().back(), "B");
-  std::string rtf = Slurp(out);
+  std::string rtf = ReadFileBytes(out);
   ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
 
-  QString office = QStandardPaths::findExecutable("soffice");
-  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
-  QProcess convert;
-  convert.setWorkingDirectory(dir.path());
-  convert.start(office,
-                {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
-                 "--convert-to", "txt:Text", "--outdir", dir.path(), QString::fromStdString(out)});
-  ASSERT_TRUE(convert.waitForFinished(120000));
-  EXPECT_NE(Slurp(Start() + "list.txt").find("War and Peace / Tolstoy"), std::string::npos);
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  std::optional<std::string> text = test::LibreOfficeText(out);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("War and Peace / Tolstoy"), std::string::npos) << *text;
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "../server/server_harness.h"
 #include "batch/run_description.h"
-#include "support/read_file.h"
+#include "server_harness.h"
+#include "support/files.h"
 
 namespace korva::test {
 

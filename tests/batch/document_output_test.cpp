@@ -8,14 +8,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "batch/document_converter.h"
 #include "batch/document_format.h"
 #include "batch/list_output.h"
 #include "batch/output_destination.h"
 #include "link/prompts.h"
-#include "support/read_file.h"
+#include "support/files.h"
 
 namespace korva {
 namespace {

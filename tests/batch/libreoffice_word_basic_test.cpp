@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "support/files.h"
 
 namespace korva {
 namespace {
@@ -32,12 +33,7 @@ class LibreOfficeWordBasicTest : public ::testing::Test {
     office.FileExit();
     return printed;
   }
-  std::string Args() const {
-    std::ifstream in(argsFile);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Args() const { return test::ReadFileBytes(argsFile); }
 
   QTemporaryDir dir;
   std::string program = dir.path().toStdString() + "/soffice";

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "../link/fake_server.h"
 #include "batch/run_core.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/fake_server.h"
+#include "support/files.h"
 
 namespace korva {
 namespace {
@@ -24,17 +24,7 @@ using test::AnswerTo;
 using test::FakeServer;
 using test::Request;
 
-int argc = 1;
-char arg0[] = "batch_list_output_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFileBytes;
 
 class RecordingWordBasic : public WordBasic {
  public:
@@ -112,7 +102,7 @@ TEST_F(ListOutputTest, PrintsTheListIntoTheChosenFile) {
   std::string body = print.content;
   EXPECT_NE(body.find("DEMO\n@BRIEF\n\x1F\x1E\x1F\x1E\n"), std::string::npos);
 
-  std::string document = Slurp(written);
+  std::string document = ReadFileBytes(written);
   EXPECT_EQ(document.rfind("{\\rtf1\r\\ansi", 0), 0u) << document;
   EXPECT_NE(document.find("\\b \\u1042?"), std::string::npos) << document;
 
@@ -206,7 +196,7 @@ TEST_F(ListOutputTest, SaveDialogLoop) {
   std::ofstream(Path("old.rtf")) << "old";
   dialog.SetNextFileName(Path("old.rtf"));
   ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
-  EXPECT_EQ(Slurp(Path("old.rtf")).rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(Path("old.rtf")).rfind("{\\rtf1", 0), 0u);
 
   // One that cannot be deleted brings message 568 and the dialog back;
   // Cancel then ends the run with the form open.
@@ -233,7 +223,7 @@ TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
             (std::vector<std::string>{"FileNew", "InsertFile " + temp + " 0", "FilePrint 0 " + temp,
                                       "FileClose 2", "FileExit"}));
   EXPECT_TRUE(shell.opened.empty());
-  EXPECT_EQ(Slurp(temp).rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(temp).rfind("{\\rtf1", 0), 0u);
   EXPECT_TRUE(dialog.Shown().empty());
 
   wordCalls.clear();

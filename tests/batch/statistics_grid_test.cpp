@@ -15,10 +15,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../link/fake_server.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/fake_server.h"
 
 namespace korva {
 namespace {

@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "../link/fake_server.h"
 #include "batch/statistics_grid_rules.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/fake_server.h"
 
 namespace korva {
 namespace {
@@ -20,11 +19,6 @@ namespace {
 using test::AnswerTo;
 using test::FakeServer;
 using test::Request;
-
-int argc = 1;
-char arg0[] = "batch_statistics_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
 
 TEST(StatDefinition, CodeNumbersAndSortIndex) {
   struct Case {

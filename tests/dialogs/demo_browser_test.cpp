@@ -11,12 +11,12 @@
 #include "dialogs/dialog_server.h"
 #include "dialogs/menu_rules.h"
 #include "dialogs/term_browser.h"
-#include "fake_server.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
 #include "platform/text.h"
 #include "server_harness.h"
+#include "support/fake_server.h"
 
 namespace korva {
 namespace {
@@ -157,7 +157,6 @@ TEST_F(DemoBrowserTest, MenusComeFromTheDatabaseOrTheSystemDirectory) {
 }
 
 TEST(MalformedAnswerTest, LinesWithoutNumbersOrPrefixEndThePortionQuietly) {
-  server::test::EnsureApplication();
   test::FakeServer fake([](const test::Request& request) {
     return test::AnswerTo(request, {"0", "3#A=ONE", "garbage", "5#A=TWO", "#"});
   });

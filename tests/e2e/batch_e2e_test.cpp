@@ -3,31 +3,24 @@
 // server cannot print lists, the clear failure), and a refused log-in.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "support/files.h"
+#include "support/libreoffice.h"
+
 namespace {
 
-int argc = 1;
-char arg0[] = "e2e_batch_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
-
-std::string Slurp(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+std::string ReadFileBytes(const QString& path) {
+  return korva::test::ReadFileBytes(path.toStdString());
 }
 
 class BatchEndToEnd : public ::testing::Test {
@@ -92,10 +85,10 @@ class BatchEndToEnd : public ::testing::Test {
     StartServer(KORVA_DEMO_DATA);
     std::string db = dir.path().toStdString() + "/data/db/CATALOG/";
     std::ofstream(db + "mfns.pft") << "'MFN='mfn/\n";
-    std::string menu = Slurp(QString::fromStdString(db + "pftw.mnu"));
+    std::string menu = ReadFileBytes(QString::fromStdString(db + "pftw.mnu"));
     std::ofstream(db + "pftw.mnu", std::ios::binary) << "mfns\r\nMFN list\r\n" << menu;
   }
-  std::string Config() const { return Slurp(dir.path() + "/run.ini"); }
+  std::string Config() const { return ReadFileBytes(dir.path() + "/run.ini"); }
 
   QTemporaryDir dir;
   QProcess server;
@@ -108,8 +101,8 @@ TEST_F(BatchEndToEnd, AnEmptyDatabaseSaysSoAndWritesNothing) {
   WriteConfig("secret");
   QString err;
   EXPECT_EQ(RunBatch(err), 1);
-  EXPECT_EQ(Slurp(dir.path() + "/run.ini").find("secret"), std::string::npos);
-  EXPECT_NE(Slurp(dir.path() + "/run.ini").find("PRINTLISTINDEX="), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir.path() + "/run.ini").find("secret"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir.path() + "/run.ini").find("PRINTLISTINDEX="), std::string::npos);
   EXPECT_TRUE(err.contains("Нет документов для вывода")) << err.toStdString();
   EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
 }
@@ -122,16 +115,12 @@ TEST_F(BatchEndToEnd, PrintsTheDemoCatalogueIntoAnRtfFile) {
   QString err;
   ASSERT_EQ(RunBatch(err), 0) << err.toStdString();
   QString document = dir.path() + "/list.rtf";
-  std::string rtf = Slurp(document);
+  std::string rtf = ReadFileBytes(document);
   ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf.substr(0, 200);
-  QString office = QStandardPaths::findExecutable("soffice");
-  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
-  QProcess convert;
-  convert.start(office,
-                {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
-                 "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path(), document});
-  ASSERT_TRUE(convert.waitForFinished(180000));
-  std::string plain = Slurp(dir.path() + "/list.txt");
+  if (!korva::test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  std::optional<std::string> read = korva::test::LibreOfficeText(document.toStdString());
+  ASSERT_TRUE(read);
+  const std::string& plain = *read;
   // Records of the shipped catalogue, Latin and Cyrillic, as a reader sees them.
   EXPECT_NE(plain.find("An introduction to revolution / Moore, 1980"), std::string::npos);
   EXPECT_NE(plain.find("Практикум: базы данных / Овчинников, 2024"), std::string::npos);
@@ -149,7 +138,7 @@ TEST_F(BatchEndToEnd, WrongPasswordEndsWithTheRefusal) {
   QString err;
   EXPECT_EQ(RunBatch(err), 1);
   EXPECT_TRUE(err.contains("Неверное имя пользователя или пароль")) << err.toStdString();
-  EXPECT_EQ(Slurp(dir.path() + "/run.ini").find("wrong"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir.path() + "/run.ini").find("wrong"), std::string::npos);
   EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
 }
 
@@ -192,7 +181,7 @@ TEST_F(BatchEndToEnd, EachGroupOptionPrintsExactlyItsRecords) {
                   err),
               0)
         << err.toStdString();
-    EXPECT_EQ(PrintedMfns(Slurp(dir.path() + "/group.rtf")), c.expected);
+    EXPECT_EQ(PrintedMfns(ReadFileBytes(dir.path() + "/group.rtf")), c.expected);
   }
 }
 
@@ -210,7 +199,7 @@ TEST_F(BatchEndToEnd, TheSameCronLineRunsAgainWithThePasswordFromOutside) {
   ASSERT_EQ(Run(line, err), 0) << err.toStdString();
   EXPECT_EQ(Config().find("secret"), std::string::npos);
   EXPECT_EQ(Run(line, err, env), 0) << err.toStdString();
-  EXPECT_EQ(PrintedMfns(Slurp(dir.path() + "/cron.rtf")), MfnRange(1, 3));
+  EXPECT_EQ(PrintedMfns(ReadFileBytes(dir.path() + "/cron.rtf")), MfnRange(1, 3));
   EXPECT_EQ(Config().find("secret"), std::string::npos);
 
   // Without a password from outside the second run is refused, as before.

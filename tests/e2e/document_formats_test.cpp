@@ -5,25 +5,21 @@
 // must be there in every one. Skipped without LibreOffice or pdftotext.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "batch/document_converter.h"
 #include "batch/output_destination.h"
 #include "link/prompts.h"
-#include "support/read_file.h"
+#include "support/libreoffice.h"
 
 namespace korva {
 namespace {
-
-using test::ReadFileBytes;
 
 // Two titles, one Latin and one Cyrillic, each shared by several records.
 constexpr char kExpression[] =
@@ -112,19 +108,13 @@ class DocumentFormatsTest : public ::testing::Test {
     EXPECT_TRUE(pdf.waitForFinished(60000));
     text["pdf"] = pdf.readAllStandardOutput().toStdString();
 
-    QString readBack = dir.path() + "/text";
-    QDir().mkpath(readBack);
-    QProcess office;
-    office.start(QString::fromStdString(office_),
-                 {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
-                  "--convert-to", "txt:Text (encoded):UTF8", "--outdir", readBack,
-                  QString::fromStdString(base + name + "_odt.odt"),
-                  QString::fromStdString(base + name + "_docx.docx"),
-                  QString::fromStdString(base + name + "_html.html")});
-    EXPECT_TRUE(office.waitForFinished(180000));
-    for (const char* extension : {"odt", "docx", "html"})
-      text[extension] =
-          ReadFileBytes(readBack.toStdString() + "/" + name + "_" + extension + ".txt");
+    const char* const readBack[] = {"odt", "docx", "html"};
+    std::vector<std::filesystem::path> files;
+    for (const char* extension : readBack)
+      files.push_back(base + name + "_" + extension + "." + extension);
+    std::optional<std::vector<std::string>> texts = test::LibreOfficeTexts(files);
+    EXPECT_TRUE(texts);
+    for (size_t i = 0; texts && i < files.size(); ++i) text[readBack[i]] = (*texts)[i];
     return text;
   }
 

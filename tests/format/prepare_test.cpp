@@ -1,9 +1,9 @@
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "format_test_support.h"
+#include "support/files.h"
 
 namespace korva {
 namespace {
@@ -21,7 +21,9 @@ TEST(Prepare, InlineTexts) {
       {"-v10", ",v10"},
       {"!'\xD0\xB0'", "'\xD0\xB0'"},
       {"'\xE0'", "'\xD0\xB0'"},  // Windows-1251 "a" (Cyrillic) becomes UTF-8
-      {"a\x1C" "b", "a,b"},
+      {"a\x1C"
+       "b",
+       "a,b"},
   };
   for (const Case& c : cases) EXPECT_EQ(engine.PrepareFormat("", c.in), c.out) << c.in;
 }
@@ -60,9 +62,7 @@ TEST(ServerFallback, SendsThePreparedFormatAndTakesTheAnswer) {
   EXPECT_EQ(engine.FormatToLines(record, "IBIS", "'a',ref(5,v10)", lines), 0);
   EXPECT_EQ(host.sentFormat, "!'a',ref(5,v10)");
   EXPECT_EQ(lines, (std::vector<std::string>{"line one", "line two"}));
-  std::ifstream saved(dir / "testtest.pft");
-  std::string content((std::istreambuf_iterator<char>(saved)), {});
-  EXPECT_EQ(content, "'a',ref(5,v10)");
+  EXPECT_EQ(test::ReadFileBytes(dir / "testtest.pft"), "'a',ref(5,v10)");
 
   host.serverAnswer = {"-140"};
   EXPECT_EQ(engine.FormatToLines(record, "IBIS", "ref(5,v10)", lines), -140);
@@ -115,7 +115,8 @@ TEST(ServerMode, ReferenceAndLookupUseTheHostsDatabase) {
     const char* expected;
     int code;
   } cases[] = {
-      {"v200^a' -> 'ref(val(v451),v200^a,' / 'mfn(1)) ' back: 'v200^a' 'mfn(1)", "Own -> Linked title / 7 back: Own 3", 0},
+      {"v200^a' -> 'ref(val(v451),v200^a,' / 'mfn(1)) ' back: 'v200^a' 'mfn(1)",
+       "Own -> Linked title / 7 back: Own 3", 0},
       {"if ref(7,v700^a)='Author' then 'same' fi", "same", 0},
       {"f(l('K=LIBRARY'),1,0)' 'f(l('K=NONE'),1,0)", "12 0", 0},
       {"ref(8,v200)", "", 999},
@@ -123,7 +124,9 @@ TEST(ServerMode, ReferenceAndLookupUseTheHostsDatabase) {
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(engine.FormatRecord(record, "IBIS", {}, c.format, out), c.code) << c.format;
-    if (c.code == 0) EXPECT_EQ(out, c.expected) << c.format;
+    if (c.code == 0) {
+      EXPECT_EQ(out, c.expected) << c.format;
+    }
   }
 }
 

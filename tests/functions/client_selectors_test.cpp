@@ -1,19 +1,12 @@
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "support/files.h"
 #include "uf_test_support.h"
 
 namespace korva::test {
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ClientSelectors : public UfTest {
  protected:
@@ -30,7 +23,7 @@ class ClientSelectors : public UfTest {
   }
   ~ClientSelectors() override { fs::remove_all(base); }
 
-  void Touch(const fs::path& p, const std::string& text = "x") { std::ofstream(p) << text; }
+  void Touch(const fs::path& p, const std::string& text = "x") { WriteFile(p, text); }
 
   fs::path base, work, outside;
 };
@@ -62,9 +55,9 @@ TEST_F(ClientSelectors, DeletingFilesStaysInsideTheWorkDirectory) {
 TEST_F(ClientSelectors, EmbeddedFilesWrittenAndReadBack) {
   record = MakeRecord({"953#^Atxt^BHello%2C%20%D0%BC%D0%B8%D1%80%0A", "953#^Abin^B%00%FF"});
   EXPECT_EQ(Uf("+9Dnote#1"), "");
-  EXPECT_EQ(ReadFile(work / "note.txt"), "Hello, мир\n");
+  EXPECT_EQ(ReadFileBytes(work / "note.txt"), "Hello, мир\n");
   EXPECT_EQ(Uf("+9Ddata.raw#*", 2), "");
-  EXPECT_EQ(ReadFile(work / "data.raw"), std::string("\0\xff", 2));
+  EXPECT_EQ(ReadFileBytes(work / "data.raw"), std::string("\0\xff", 2));
   EXPECT_EQ(Uf("+9Jnote.*"), "^Atxt^BHello%2C%20%D0%BC%D0%B8%D1%80%0A");
   EXPECT_EQ(Uf("+9Jnothing.*"), "");
   EXPECT_EQ(Uf("+9Dnote"), "");  // no "#": nothing happens
@@ -93,7 +86,7 @@ TEST_F(ClientSelectors, ProgramsRunOnlyWhenAllowed) {
   EXPECT_FALSE(fs::exists(marker));
   host.config["Main/AllowPrograms"] = std::string("/bin/true; ") + KORVA_UF_TEST_PROGRAM;
   EXPECT_EQ(Uf("+2" + command), "");
-  EXPECT_EQ(ReadFile(marker), "done");                    // the call waited for the program
+  EXPECT_EQ(ReadFileBytes(marker), "done");               // the call waited for the program
   host.config["Main/AllowPrograms"] = "uf_test_program";  // a bare name is not the path
   fs::remove(marker);
   Uf("+2" + command);

@@ -2,14 +2,13 @@
 // handling; the text-file cache and menu files.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <functional>
 
-#include "fake_server.h"
 #include "link/menu_file.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/fake_server.h"
 
 namespace korva {
 namespace {
@@ -19,11 +18,6 @@ using test::FakeServer;
 using test::Reply;
 using test::Request;
 using V = std::vector<std::string>;
-
-int argc = 1;
-char arg0[] = "link_commands_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
 
 class CommandsTest : public ::testing::Test {
  protected:

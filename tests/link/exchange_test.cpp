@@ -3,16 +3,15 @@
 // the abort button, the busy marker and the keep-alive.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
-#include "fake_server.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
 #include "link/wait_view.h"
+#include "support/fake_server.h"
 
 namespace korva {
 namespace {
@@ -21,11 +20,6 @@ using test::AnswerTo;
 using test::FakeServer;
 using test::Reply;
 using test::Request;
-
-int argc = 1;
-char arg0[] = "link_exchange_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
 
 const std::string kNoAnswer = "Сервер КОРВА64 не отвечает. Следует повторить обращение к серверу?";
 const std::string kAborted = "Обращение к серверу КОРВА64 прервано. Повторить?";

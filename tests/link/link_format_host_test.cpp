@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
-#include "fake_server.h"
 #include "format/engine.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/fake_server.h"
 
 namespace korva {
 namespace {
@@ -20,11 +18,6 @@ using test::AnswerTo;
 using test::FakeServer;
 using test::Reply;
 using test::Request;
-
-int argc = 1;
-char arg0[] = "link_format_host_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
 
 class LinkFormatHostTest : public ::testing::Test {
  protected:

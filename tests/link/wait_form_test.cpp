@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "fake_server.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/fake_server.h"
 
 namespace korva {
 namespace {

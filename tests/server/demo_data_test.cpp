@@ -399,7 +399,9 @@ TEST_F(DemoData, MenusNameExistingFiles) {
   std::vector<std::string> described = Lines(root_ / "db" / "CMPL" / "SelTabW.par");
   std::set<std::string> modes;
   for (const char* db : {"CATALOG", "MARC21"}) {
-    for (const auto& [code, text] : Menu(DbDir(db) / "tabw.mnu")) {
+    for (const auto& entry : Menu(DbDir(db) / "tabw.mnu")) {
+      // A name, not a structured binding: the lambda below captures it.
+      const std::string& code = entry.first;
       EXPECT_TRUE(FindNoCase(DbDir(db), code + ".HDR")) << code;
       bool computed = FindNoCase(DbDir(db), code + ".smf").has_value();
       bool gathered = FindNoCase(DbDir(db), code + ".srw").has_value();

@@ -281,8 +281,9 @@ TEST(ImportRealRecords, DebianExamples) {
     EXPECT_EQ(report.rejected, 0) << c.file;
     EXPECT_EQ(report.problems.size(), c.problems) << c.file;
     for (const auto& record : records) EXPECT_NE(FieldText(record, 245), "<none>") << c.file;
-    if (!charset.empty())
+    if (!charset.empty()) {
       EXPECT_EQ(FieldText(records.back(), 260), "00^a[Kbh.]^bClausen bøger^c1988");
+    }
   }
 }
 

@@ -3,12 +3,8 @@
 // rich-edit round trip and repair.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "batch/rtf_unescape.h"
 #include "batch/rtf_writer.h"
@@ -18,6 +14,8 @@
 #include "link/server_link.h"
 #include "rtf_reading.h"
 #include "server_harness.h"
+#include "support/files.h"
+#include "support/libreoffice.h"
 
 namespace korva::server::test {
 namespace {
@@ -460,34 +458,24 @@ TEST(PrintGatewayTest, RefusesWhatIsNoGatewayRequest) {
 
 // LibreOffice opens the documents with their tables (skipped without it).
 TEST_F(PrintTest, LibreOfficeReadsTheDocuments) {
-  QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!korva::test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   QTemporaryDir dir;
   const std::pair<std::string, Lines> documents[] = {
       {"table", Print("@shelf")},
       {"statistics", Statistics("700^a,10,1000,1", "", {"0 0 0"})},
   };
+  std::vector<std::filesystem::path> paths;
   for (const auto& [name, answer] : documents) {
-    std::string path = dir.path().toStdString() + "/" + name + ".rtf";
-    std::ofstream(path, std::ios::binary) << AfterRoundTrip(answer);
+    paths.push_back(dir.path().toStdString() + "/" + name + ".rtf");
+    korva::test::WriteFile(paths.back(), AfterRoundTrip(answer));
   }
-  QProcess process;
-  process.setWorkingDirectory(dir.path());
-  process.start(soffice,
-                {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless",
-                 "--convert-to", "txt:Text (encoded):UTF8", "table.rtf", "statistics.rtf"});
-  ASSERT_TRUE(process.waitForFinished(120000));
-  auto text = [&](const char* name) {
-    std::ifstream in(dir.path().toStdString() + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  std::string table = text("table.txt");
+  std::optional<std::vector<std::string>> texts = korva::test::LibreOfficeTexts(paths);
+  ASSERT_TRUE(texts);
+  const std::string& table = texts->at(0);
   for (const char* expected :
        {"Shelf list", "Dostoevsky", "Дубровский", "Total (1869): 2", "Total: 6"})
     EXPECT_NE(table.find(expected), std::string::npos) << expected << "\n" << table;
-  std::string statistics = text("statistics.txt");
+  const std::string& statistics = texts->at(1);
   for (const char* expected : {"Tolstoy", "33.3", "Пушкин", "Записей: 6"})
     EXPECT_NE(statistics.find(expected), std::string::npos) << expected << "\n" << statistics;
 }

@@ -12,7 +12,6 @@ namespace {
 
 TEST(ServerProgram, ServesTheDataDirectoryItIsGiven) {
   DataCopy data;
-  EnsureApplication();
   QProcess server;
   server.setProcessChannelMode(QProcess::MergedChannels);
   server.start(KORVA_SERVER_EXE,
@@ -38,7 +37,6 @@ TEST(ServerProgram, ServesTheDataDirectoryItIsGiven) {
 }
 
 TEST(ServerProgram, RefusesToStartWithoutADataDirectory) {
-  EnsureApplication();
   QProcess server;
   server.start(KORVA_SERVER_EXE, {"--port", "0"});
   ASSERT_TRUE(server.waitForFinished(10000));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <QTcpSocket>
 
 #include "link/request_params.h"
+#include "support/files.h"
 
 #ifndef KORVA_SERVER_TEST_DATA
 #error "KORVA_SERVER_TEST_DATA must name tests/server/data"
@@ -29,11 +29,7 @@ DataCopy::DataCopy() {
 }
 
 void DataCopy::Write(const std::string& relative, std::string_view text) const {
-  QString target = dir_.path() + "/" + QString::fromStdString(relative);
-  QDir().mkpath(QFileInfo(target).path());
-  QFile f(target);
-  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  f.write(text.data(), static_cast<qint64>(text.size()));
+  korva::test::WriteFile(Path() + "/" + relative, text);
 }
 
 bool CopyTree(const QString& from, const QString& to) {
@@ -52,16 +48,7 @@ bool CopyTree(const QString& from, const QString& to) {
   return true;
 }
 
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "korva_server_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-}
-
 ServerThread::ServerThread(const std::string& dataDir, ListenerOptions options, size_t maxClients) {
-  EnsureApplication();
   ServerOptions serverOptions;
   serverOptions.dataDir = dataDir;
   serverOptions.log = false;

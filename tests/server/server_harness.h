@@ -19,9 +19,6 @@ namespace korva::server::test {
 // Copies a directory tree (the demo data, say) file by file.
 bool CopyTree(const QString& from, const QString& to);
 
-// Creates the process's application object once (sockets and threads need it).
-void EnsureApplication();
-
 // Copies tests/server/data into a fresh temporary directory.
 class DataCopy {
  public:

@@ -1,14 +1,13 @@
 // korva-client as a user runs it, against a scripted server.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "fake_server.h"
 #include "link/wire.h"
+#include "support/fake_server.h"
 
 namespace korva {
 namespace {
@@ -16,11 +15,6 @@ namespace {
 using test::AnswerTo;
 using test::FakeServer;
 using test::Request;
-
-int argc = 1;
-char arg0[] = "link_client_tool_test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication* app = new QCoreApplication(argc, argv);
 
 struct ClientRun {
   int exitCode = -1;
@@ -92,7 +86,6 @@ TEST(ClientTool, UnreachableServerGivesUp) {
   EXPECT_NE(run.err.find("-> no"), std::string::npos) << run.err;
 }
 
-#ifdef KORVA_FMT_PATH
 TEST(ClientTool, FormatToolTakesFormatsFromServer) {
   FakeServer server([](const Request& r) {
     if (r.Code() == "L") return AnswerTo(r, {EncodeLineBreaks("'Title: ',v200")});
@@ -115,7 +108,6 @@ TEST(ClientTool, FormatToolTakesFormatsFromServer) {
   EXPECT_EQ(server.Requests()[1].Code(), "L");
   EXPECT_EQ(server.Requests()[2].Code(), "B");
 }
-#endif
 
 }  // namespace
 }  // namespace korva
