@@ -1,6 +1,7 @@
 #include "dialogs/dialog_server.h"
 
 #include "dialogs/menu_rules.h"
+#include "link/resource_cache.h"
 #include "link/server_link.h"
 #include "platform/text.h"
 
@@ -21,6 +22,20 @@ int LinkDialogServer::ReadTerms(bool forward, std::string_view db, std::string_v
   lines.reserve(result.size());
   for (const ResultLine& line : result) lines.push_back({line.value, line.text});
   return rc;
+}
+
+int LinkDialogServer::GetTextResources(const std::vector<FileName>& files,
+                                       std::vector<std::vector<std::string>>& texts) {
+  std::vector<std::string> specs;
+  for (const FileName& name : files) specs.push_back(FileSpec(name.path, name.db, name.file));
+  std::vector<std::string> fetched;
+  // One request fills the run-long cache; the files are then read from it.
+  int rc = link_.GetTextResources(specs, fetched);
+  if (rc != ServerLink::kValid) {
+    texts.assign(files.size(), {});
+    return rc;
+  }
+  return DialogServer::GetTextResources(files, texts);
 }
 
 bool LinkDialogServer::CommandRunning() const {
@@ -46,6 +61,17 @@ class NoServer : public DialogServer {
 };
 
 }  // namespace
+
+int DialogServer::GetTextResources(const std::vector<FileName>& files,
+                                   std::vector<std::vector<std::string>>& texts) {
+  texts.assign(files.size(), {});
+  int result = 1;
+  for (size_t i = 0; i < files.size(); ++i) {
+    int rc = GetTextResource(files[i].path, files[i].db, files[i].file, texts[i]);
+    if (rc != 1 && result == 1) result = rc;
+  }
+  return result;
+}
 
 DialogServer& ServerOrNone(DialogServer* server) {
   static NoServer none;

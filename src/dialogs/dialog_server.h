@@ -33,6 +33,18 @@ class DialogServer {
                         std::optional<std::string_view> format, std::vector<TermLine>& lines) = 0;
   // True while a server command is running (a second one would be refused).
   virtual bool CommandRunning() const = 0;
+
+  // Several files at once, `texts[i]` the lines of `files[i]` (none for a
+  // missing file). The link asks for them in one group request; this
+  // default asks file by file. Returns 1, or the first failed command's
+  // result.
+  struct FileName {
+    int path = 10;
+    std::string db;
+    std::string file;
+  };
+  virtual int GetTextResources(const std::vector<FileName>& files,
+                               std::vector<std::vector<std::string>>& texts);
 };
 
 // The workstation's link as the pickers' server. The link is borrowed and
@@ -45,6 +57,8 @@ class LinkDialogServer : public DialogServer {
   int ReadTerms(bool forward, std::string_view db, std::string_view startTerm, int count,
                 std::optional<std::string_view> format, std::vector<TermLine>& lines) override;
   bool CommandRunning() const override;
+  int GetTextResources(const std::vector<FileName>& files,
+                       std::vector<std::vector<std::string>>& texts) override;
 
  private:
   ServerLink& link_;
