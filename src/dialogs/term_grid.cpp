@@ -15,6 +15,8 @@ TermBrowserView::TermBrowserView(TermBrowser& browser, QTableWidget* grid, QScro
                                  QObject* parent)
     : QObject(parent), browser_(browser), grid_(grid), bar_(bar), columns_(columns) {
   grid_->setRowCount(browser_.VisibleRows());
+  // Every row of the browser is on screen whatever the window's height.
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   grid_->installEventFilter(this);
   bar_->setVisible(!browser_.Fast());
   prev->setVisible(browser_.Fast());

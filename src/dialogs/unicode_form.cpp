@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/text.h"
 
 namespace korva {
@@ -243,7 +245,8 @@ void TUnicodeForm::FillCells(int codePage) {
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
       char32_t cp = cells[static_cast<size_t>(CellByte(r, c) - 32)];
-      grid_->item(r, c)->setText(QString::fromUcs4(&cp, 1));
+      // A byte the code page leaves undefined shows an empty cell.
+      grid_->item(r, c)->setText(cp == U'\uFFFD' ? QString() : QString::fromUcs4(&cp, 1));
     }
 }
 
@@ -307,9 +310,14 @@ void TUnicodeForm::ShowZoom(int row, int column) {
   zoomLabel_->setText(QString::number(CellByte(row, column)));
   QPoint cell = grid_->viewport()->mapTo(
       this, QPoint(grid_->columnViewportPosition(column), grid_->rowViewportPosition(row)));
-  zoomPanel_->move(cell.x() - grid_->columnWidth(column) / 2, cell.y() - grid_->rowHeight(row) / 2);
   zoomLabel_->adjustSize();
-  zoomLabel_->move(zoomPanel_->x(), zoomPanel_->y() + zoomPanel_->height());
+  // Over the cell, kept inside the window at its edges.
+  int x = std::clamp(cell.x() - grid_->columnWidth(column) / 2, 0,
+                     std::max(0, width() - zoomPanel_->width()));
+  int y = std::clamp(cell.y() - grid_->rowHeight(row) / 2, 0,
+                     std::max(0, height() - zoomPanel_->height() - zoomLabel_->height()));
+  zoomPanel_->move(x, y);
+  zoomLabel_->move(x, y + zoomPanel_->height());
   if (!zoomPanel_->isVisible()) QApplication::setOverrideCursor(Qt::BlankCursor);
   zoomPanel_->show();
   zoomPanel_->raise();

@@ -62,6 +62,7 @@ TEST_F(UnicodeFormTest, EveryListedCodePageHasItsOwnLetters) {
   list->setCurrentIndex(list->findData(1253));
   form_.RedrawFromList();
   EXPECT_EQ(form_.CellText(5, 1), QString(QChar(0x0391)));  // byte 0xC1
+  EXPECT_EQ(form_.CellText(6, 31), QString());              // byte 0xFF: none in Greek
 }
 
 TEST_F(UnicodeFormTest, KeyboardModeFollowsTheKeyboardsLanguage) {
