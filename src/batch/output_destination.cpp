@@ -32,10 +32,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+QString Tr(const char* text) {
+  return QCoreApplication::translate("korva::OutputDestination", text);
+}
+
 void TellNotWritten(const OutputServices& services, const std::string& path) {
   services.prompts.ShowMessage(
       services.message(msg::kCaptionError),
-      QCoreApplication::translate("korva::OutputDestination", "Не удалось записать файл %1")
+      Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Не удалось записать файл %1"))
           .arg(QString::fromStdString(path))
           .toStdString(),
       PromptIcon::kError);
@@ -143,8 +147,17 @@ OutputOutcome SaveDocumentAs(const OutputServices& services, const DocumentTarge
   }
   std::string question =
       services.message(msg::kSavedIn) + "  " + target.path + "  " + services.message(msg::kOpenIt);
-  if (services.prompts.AskYesNo(services.message(msg::kCaptionError), question))
-    services.shell.Open(target.path);
+  if (services.prompts.AskYesNo(services.message(msg::kCaptionError), question) &&
+      !services.shell.Open(target.path)) {
+    services.prompts.ShowMessage(
+        services.message(msg::kCaptionError),
+        Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                             "Документ не удалось открыть: на этом компьютере нет программы для "
+                             "просмотра файлов этого вида. Документ сохранён в файле %1"))
+            .arg(QString::fromStdString(target.path))
+            .toStdString(),
+        PromptIcon::kWarning);
+  }
   return OutputOutcome::kWritten;
 }
 
@@ -158,11 +171,13 @@ OutputOutcome OutputToFile(const OutputServices& services, const std::string& ti
   return outcome;
 }
 
-bool PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file) {
+PrintResult PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file) {
   std::unique_ptr<WordBasic> word = factory ? factory() : nullptr;
-  if (!word) return false;
-  return word->FileNew() && word->InsertFile(file, 0) && word->FilePrint(0, file) &&
-         word->FileClose(2) && word->FileExit();
+  if (!word || !word->FileNew()) return PrintResult::kNoWordProcessor;
+  return word->InsertFile(file, 0) && word->FilePrint(0, file) && word->FileClose(2) &&
+                 word->FileExit()
+             ? PrintResult::kPrinted
+             : PrintResult::kNotPrinted;
 }
 
 OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::string& workdir,
@@ -173,12 +188,27 @@ OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::s
     TellNotWritten(services, file);
     return OutputOutcome::kFailed;
   }
-  if (!PrintWithWordBasic(services.wordBasic, file) && !services.shell.Open(file)) {
-    // Neither printed nor shown: at least say where the document is.
-    services.prompts.ShowMessage(services.message(msg::kCaptionError),
-                                 services.message(msg::kSavedIn) + "  " + file,
-                                 PromptIcon::kInformation);
-  }
+  PrintResult printed = PrintWithWordBasic(services.wordBasic, file);
+  if (printed == PrintResult::kPrinted) return OutputOutcome::kPrinted;
+  // The person asked for paper: say why there is none, and where the
+  // document is, whether the viewer shows it or not.
+  QString why = printed == PrintResult::kNoWordProcessor
+                    ? Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                           "Документ не напечатан: не найден текстовый процессор "
+                                           "(LibreOffice)."))
+                    : Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                           "Документ не напечатан: текстовый процессор не смог его "
+                                           "напечатать (принтер не настроен?)."));
+  QString where =
+      services.shell.Open(file)
+          ? Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Он открыт для просмотра; файл: %1"))
+          : Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                 "Открыть его для просмотра тоже не удалось: нет "
+                                 "программы для файлов RTF. Документ сохранён в "
+                                 "файле %1"));
+  services.prompts.ShowMessage(services.message(msg::kCaptionError),
+                               (why + " " + where.arg(QString::fromStdString(file))).toStdString(),
+                               PromptIcon::kWarning);
   return OutputOutcome::kPrinted;
 }
 

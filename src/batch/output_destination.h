@@ -48,15 +48,22 @@ OutputOutcome OutputToFile(const OutputServices& services, const std::string& ti
                            const std::string& workdir, const std::vector<std::string>& resultLines,
                            std::string* writtenPath = nullptr);
 
-// The word-processor destination through workdir + "@@temp.rtf". When the
+// The word-processor destination through workdir + "@@temp.rtf"; when it
+// does not print, the shell shows the document and the user is told why it
+// was not printed and where it is. When the
 // document is already RTF of its own (the computed tables), pass
 // `alreadyRtf`: the lines are then saved as they are.
 OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::string& workdir,
                                     const std::vector<std::string>& resultLines,
                                     bool alreadyRtf = false);
 
-// The call order on the automation object; false at the first failure or
-// when there is no object.
-bool PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file);
+enum class PrintResult {
+  kPrinted,
+  kNoWordProcessor,  // no automation object, or it cannot start
+  kNotPrinted,       // it started but one of the later calls failed
+};
+
+// The call order on the automation object, up to the first failure.
+PrintResult PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file);
 
 }  // namespace korva

@@ -226,22 +226,52 @@ TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
   EXPECT_EQ(ReadFileBytes(temp).rfind("{\\rtf1", 0), 0u);
   EXPECT_TRUE(dialog.Shown().empty());
 
-  wordCalls.clear();
-  wordFailAt = "FilePrint";
-  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
-  EXPECT_EQ(wordCalls.size(), 3u);
-  EXPECT_EQ(shell.opened, std::vector<std::string>{temp});
+  // Not printed: the shell shows the document, and the user learns why
+  // there is no paper and where the document is.
+  struct Case {
+    const char* name;
+    bool wordPresent;
+    std::string failAt;
+    bool shown;
+    size_t calls;
+    std::string why;
+    std::string where;
+  } cases[] = {
+      {"printing fails", true, "FilePrint", true, 3, "не смог его напечатать", "открыт"},
+      {"no word processor", false, "", true, 0, "не найден текстовый процессор", "открыт"},
+      {"nothing shows it either", false, "", false, 0, "не найден текстовый процессор",
+       "тоже не удалось"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wordCalls.clear();
+    shell.opened.clear();
+    prompts.ClearLog();
+    wordPresent = c.wordPresent;
+    wordFailAt = c.failAt;
+    shell.succeed = c.shown;
+    ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+    EXPECT_EQ(wordCalls.size(), c.calls);
+    EXPECT_EQ(shell.opened, std::vector<std::string>{temp});
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    std::string message = prompts.Messages()[0];
+    EXPECT_NE(message.find(c.why), std::string::npos) << message;
+    EXPECT_NE(message.find(c.where), std::string::npos) << message;
+    EXPECT_NE(message.find(temp), std::string::npos) << message;
+  }
+}
 
-  wordPresent = false;
-  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
-  EXPECT_EQ(shell.opened.size(), 2u);
-  EXPECT_TRUE(prompts.Messages().empty());
-
-  // Nothing to print with and nothing to show it: the user is told where it is.
+// "Open it?" answered Yes on a desktop that cannot open the file: the user
+// learns so, and where the document is.
+TEST_F(ListOutputTest, AnOpenTheShellCannotDoIsReported) {
   shell.succeed = false;
+  dialog.SetNextFileName(Path("list.rtf"));
+  prompts.SetNextAnswer(true);
   ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  EXPECT_EQ(shell.opened, std::vector<std::string>{Path("list.rtf")});
   ASSERT_EQ(prompts.Messages().size(), 1u);
-  EXPECT_NE(prompts.Messages()[0].find(temp), std::string::npos) << prompts.Messages()[0];
+  EXPECT_NE(prompts.Messages()[0].find("не удалось открыть"), std::string::npos);
+  EXPECT_NE(prompts.Messages()[0].find(Path("list.rtf")), std::string::npos);
 }
 
 }  // namespace

@@ -73,6 +73,26 @@
         <source>LibreOffice не смог преобразовать документ</source>
         <translation>LibreOffice could not convert the document</translation>
     </message>
+    <message>
+        <source>Документ не удалось открыть: на этом компьютере нет программы для просмотра файлов этого вида. Документ сохранён в файле %1</source>
+        <translation>The document could not be opened: this computer has no program that shows files of this kind. The document is saved in the file %1</translation>
+    </message>
+    <message>
+        <source>Документ не напечатан: не найден текстовый процессор (LibreOffice).</source>
+        <translation>The document was not printed: no word processor (LibreOffice) was found.</translation>
+    </message>
+    <message>
+        <source>Документ не напечатан: текстовый процессор не смог его напечатать (принтер не настроен?).</source>
+        <translation>The document was not printed: the word processor could not print it (is a printer set up?).</translation>
+    </message>
+    <message>
+        <source>Он открыт для просмотра; файл: %1</source>
+        <translation>It is open for viewing; file: %1</translation>
+    </message>
+    <message>
+        <source>Открыть его для просмотра тоже не удалось: нет программы для файлов RTF. Документ сохранён в файле %1</source>
+        <translation>It could not be opened for viewing either: there is no program for RTF files. The document is saved in the file %1</translation>
+    </message>
 </context>
 <context>
     <name>korva::RunCore</name>
@@ -139,17 +159,6 @@
     </message>
 </context>
 <context>
-    <name>korva::TWaitForm</name>
-    <message>
-        <source>Прервать</source>
-        <translation>Interrupt</translation>
-    </message>
-    <message>
-        <source>Ожидание ответа от сервера</source>
-        <translation>Waiting for the server&apos;s answer</translation>
-    </message>
-</context>
-<context>
     <name>korva::TUnicodeForm</name>
     <message>
         <source>Буфер ввода</source>
@@ -194,6 +203,17 @@
     <message>
         <source>Отменить</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>korva::TWaitForm</name>
+    <message>
+        <source>Прервать</source>
+        <translation>Interrupt</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа от сервера</source>
+        <translation>Waiting for the server&apos;s answer</translation>
     </message>
 </context>
 </TS>
