@@ -74,109 +74,134 @@ TBatchForm::~TBatchForm() = default;
 
 void TBatchForm::BuildComponents() {
   auto* layout = new QVBoxLayout(this);
-  Label1 = Named(new QLabel(this), "Label1");
-  Label2 = Named(new QLabel(this), "Label2");
-  Label3 = Named(new QLabel(this), "Label3");
-  layout->addWidget(Label1);
-  layout->addWidget(Label2);
-  layout->addWidget(Label3);
+  BuildInfoLabels(layout);
+  BuildGroupPanel(layout);
+  BuildOptionPages(layout);
+  ui_.PrintRichEdit = Named(new QTextEdit(this), "PrintRichEdit");
+  ui_.PrintRichEdit->setReadOnly(true);
+  layout->addWidget(ui_.PrintRichEdit);
+  BuildButtonPanel(layout);
+  ui_.StartTimer = Named(new QTimer(this), "StartTimer");
+  ui_.StartTimer->setInterval(200);
+  ui_.StartTimer->setSingleShot(true);
+  connect(ui_.StartTimer, &QTimer::timeout, this, &TBatchForm::StartTimerTimer);
+}
 
-  Panel2 = Named(new QFrame(this), "Panel2");
-  Panel2->setMinimumHeight(0);
-  Panel2->installEventFilter(this);
-  ModeRadioGroup =
-      RadioGroup(Panel2, "ModeRadioGroup", "@319", {"@322", "@242", "@321", "@320"}, ModeButtons);
-  auto* range = new QWidget(ModeRadioGroup);
+// The database, its highest record number and the count of marked records.
+void TBatchForm::BuildInfoLabels(QVBoxLayout* layout) {
+  ui_.DatabaseLabel = Named(new QLabel(this), "DatabaseLabel");
+  ui_.MaxMfnLabel = Named(new QLabel(this), "MaxMfnLabel");
+  ui_.MarkedLabel = Named(new QLabel(this), "MarkedLabel");
+  layout->addWidget(ui_.DatabaseLabel);
+  layout->addWidget(ui_.MaxMfnLabel);
+  layout->addWidget(ui_.MarkedLabel);
+}
+
+// The record group: the four items and the number range.
+void TBatchForm::BuildGroupPanel(QVBoxLayout* layout) {
+  ui_.GroupPanel = Named(new QFrame(this), "GroupPanel");
+  ui_.GroupPanel->setMinimumHeight(0);
+  ui_.GroupPanel->installEventFilter(this);
+  ui_.ModeRadioGroup = RadioGroup(ui_.GroupPanel, "ModeRadioGroup", "@319",
+                                  {"@322", "@242", "@321", "@320"}, ui_.ModeButtons);
+  auto* range = new QWidget(ui_.ModeRadioGroup);
   auto* rangeLayout = new QHBoxLayout(range);
   rangeLayout->setContentsMargins(0, 0, 0, 0);
-  EditMin = Named(new QLineEdit(range), "EditMin");
-  EditMax = Named(new QLineEdit(range), "EditMax");
-  LabelS = Named(new QLabel("@323", range), "LabelS");
-  for (QLineEdit* edit : {EditMin, EditMax}) {
+  ui_.EditMin = Named(new QLineEdit(range), "EditMin");
+  ui_.EditMax = Named(new QLineEdit(range), "EditMax");
+  ui_.RangeToLabel = Named(new QLabel("@323", range), "RangeToLabel");
+  for (QLineEdit* edit : {ui_.EditMin, ui_.EditMax}) {
     edit->setFixedWidth(50);
     edit->installEventFilter(this);
   }
-  EditMin->setToolTip(tr("Нижняя граница номеров документов"));
-  EditMax->setToolTip(tr("Верхняя граница номеров документов"));
-  rangeLayout->addWidget(EditMin);
-  rangeLayout->addWidget(LabelS);
-  rangeLayout->addWidget(EditMax);
+  ui_.EditMin->setToolTip(tr("Нижняя граница номеров документов"));
+  ui_.EditMax->setToolTip(tr("Верхняя граница номеров документов"));
+  rangeLayout->addWidget(ui_.EditMin);
+  rangeLayout->addWidget(ui_.RangeToLabel);
+  rangeLayout->addWidget(ui_.EditMax);
   rangeLayout->addStretch();
-  ModeRadioGroup->layout()->addWidget(range);
-  Panel2->setFixedHeight(ModeRadioGroup->sizeHint().height() + 10);
-  layout->addWidget(Panel2);
-  connect(ModeButtons, &QButtonGroup::idClicked, this, &TBatchForm::ModeRadioGroupClick);
+  ui_.ModeRadioGroup->layout()->addWidget(range);
+  ui_.GroupPanel->setFixedHeight(ui_.ModeRadioGroup->sizeHint().height() + 10);
+  layout->addWidget(ui_.GroupPanel);
+  connect(ui_.ModeButtons, &QButtonGroup::idClicked, this, &TBatchForm::ModeRadioGroupClick);
+}
 
-  OptionPageControl = Named(new QTabWidget(this), "OptionPageControl");
-  OptionPageControl->tabBar()->hide();
-  PrintTabSheet = Named(new QWidget, "PrintTabSheet");
-  StatTabSheet = Named(new QWidget, "StatTabSheet");
-  OptionPageControl->addTab(PrintTabSheet, "PrintTabSheet");
-  OptionPageControl->addTab(StatTabSheet, "StatTabSheet");
-  layout->addWidget(OptionPageControl, 1);
+// The two pages of which one is shown: tables and lists, or statistics.
+void TBatchForm::BuildOptionPages(QVBoxLayout* layout) {
+  ui_.OptionPageControl = Named(new QTabWidget(this), "OptionPageControl");
+  ui_.OptionPageControl->tabBar()->hide();
+  ui_.PrintTabSheet = Named(new QWidget, "PrintTabSheet");
+  ui_.StatTabSheet = Named(new QWidget, "StatTabSheet");
+  ui_.OptionPageControl->addTab(ui_.PrintTabSheet, "PrintTabSheet");
+  ui_.OptionPageControl->addTab(ui_.StatTabSheet, "StatTabSheet");
+  layout->addWidget(ui_.OptionPageControl, 1);
+  BuildPrintPage();
+  BuildStatPage();
+}
 
-  auto* printLayout = new QVBoxLayout(PrintTabSheet);
-  PrintModePageControl = Named(new QTabWidget(PrintTabSheet), "PrintModePageControl");
-  PrintTabTabSheet = Named(new QWidget, "PrintTabTabSheet");
-  PrintListTabSheet = Named(new QWidget, "PrintListTabSheet");
-  PrintModePageControl->addTab(PrintTabTabSheet, "@232");
-  PrintModePageControl->addTab(PrintListTabSheet, "@230");
-  printLayout->addWidget(PrintModePageControl);
-  PrintTabComboBox = Named(new THSHintComboBox(PrintTabTabSheet), "PrintTabComboBox");
-  PrintListComboBox = Named(new THSHintComboBox(PrintListTabSheet), "PrintListComboBox");
-  Label6 = Named(new QLabel("@366", PrintTabTabSheet), "Label6");
-  Label7 = Named(new QLabel("@366", PrintListTabSheet), "Label7");
-  Label6->move(10, 4);
-  Label7->move(10, 4);
-  auto* params = new QWidget(PrintTabSheet);
+// The table and list tabs with their menus, and the three parameter boxes.
+void TBatchForm::BuildPrintPage() {
+  auto* printLayout = new QVBoxLayout(ui_.PrintTabSheet);
+  ui_.PrintModePageControl = Named(new QTabWidget(ui_.PrintTabSheet), "PrintModePageControl");
+  ui_.PrintTabTabSheet = Named(new QWidget, "PrintTabTabSheet");
+  ui_.PrintListTabSheet = Named(new QWidget, "PrintListTabSheet");
+  ui_.PrintModePageControl->addTab(ui_.PrintTabTabSheet, "@232");
+  ui_.PrintModePageControl->addTab(ui_.PrintListTabSheet, "@230");
+  printLayout->addWidget(ui_.PrintModePageControl);
+  ui_.PrintTabComboBox = Named(new THSHintComboBox(ui_.PrintTabTabSheet), "PrintTabComboBox");
+  ui_.PrintListComboBox = Named(new THSHintComboBox(ui_.PrintListTabSheet), "PrintListComboBox");
+  ui_.TableChoiceLabel = Named(new QLabel("@366", ui_.PrintTabTabSheet), "TableChoiceLabel");
+  ui_.ListChoiceLabel = Named(new QLabel("@366", ui_.PrintListTabSheet), "ListChoiceLabel");
+  ui_.TableChoiceLabel->move(10, 4);
+  ui_.ListChoiceLabel->move(10, 4);
+  auto* params = new QWidget(ui_.PrintTabSheet);
   auto* paramLayout = new QHBoxLayout(params);
-  LabelTab = Named(new QLabel("@563", params), "LabelTab");
-  edittab1 = Named(new QLineEdit(params), "edittab1");
-  Label4 = Named(new QLabel("@564", params), "Label4");
-  edittab2 = Named(new QLineEdit(params), "edittab2");
-  Label5 = Named(new QLabel("@565", params), "Label5");
-  Edittab3 = Named(new QLineEdit(params), "Edittab3");
+  ui_.Parameter1Label = Named(new QLabel("@563", params), "Parameter1Label");
+  ui_.Parameter1Edit = Named(new QLineEdit(params), "Parameter1Edit");
+  ui_.Parameter2Label = Named(new QLabel("@564", params), "Parameter2Label");
+  ui_.Parameter2Edit = Named(new QLineEdit(params), "Parameter2Edit");
+  ui_.Parameter3Label = Named(new QLabel("@565", params), "Parameter3Label");
+  ui_.Parameter3Edit = Named(new QLineEdit(params), "Parameter3Edit");
   for (QWidget* w :
-       std::initializer_list<QWidget*>{LabelTab, edittab1, Label4, edittab2, Label5, Edittab3})
+       std::initializer_list<QWidget*>{ui_.Parameter1Label, ui_.Parameter1Edit, ui_.Parameter2Label,
+                                       ui_.Parameter2Edit, ui_.Parameter3Label, ui_.Parameter3Edit})
     paramLayout->addWidget(w);
   printLayout->addWidget(params);
-  PrintModePageControl->setMinimumHeight(90);
-  for (QWidget* sheet : {PrintTabTabSheet, PrintListTabSheet}) sheet->installEventFilter(this);
+  ui_.PrintModePageControl->setMinimumHeight(90);
+  for (QWidget* sheet : {ui_.PrintTabTabSheet, ui_.PrintListTabSheet})
+    sheet->installEventFilter(this);
+}
 
-  auto* statLayout = new QHBoxLayout(StatTabSheet);
-  StatListBox = Named(new QListWidget(StatTabSheet), "StatListBox");
-  SortListBox = Named(new QListWidget(StatTabSheet), "SortListBox");
-  StatStringGrid = Named(new QTableWidget(StatTabSheet), "StatStringGrid");
-  StatStringGrid->horizontalHeader()->hide();
-  StatStringGrid->verticalHeader()->hide();
-  statLayout->addWidget(StatListBox);
-  statLayout->addWidget(StatStringGrid, 2);
-  statLayout->addWidget(SortListBox);
+// The statistics menu, the definition grid and the sort orders.
+void TBatchForm::BuildStatPage() {
+  auto* statLayout = new QHBoxLayout(ui_.StatTabSheet);
+  ui_.StatListBox = Named(new QListWidget(ui_.StatTabSheet), "StatListBox");
+  ui_.SortListBox = Named(new QListWidget(ui_.StatTabSheet), "SortListBox");
+  ui_.StatStringGrid = Named(new QTableWidget(ui_.StatTabSheet), "StatStringGrid");
+  ui_.StatStringGrid->horizontalHeader()->hide();
+  ui_.StatStringGrid->verticalHeader()->hide();
+  statLayout->addWidget(ui_.StatListBox);
+  statLayout->addWidget(ui_.StatStringGrid, 2);
+  statLayout->addWidget(ui_.SortListBox);
+}
 
-  PrintRichEdit = Named(new QTextEdit(this), "PrintRichEdit");
-  PrintRichEdit->setReadOnly(true);
-  layout->addWidget(PrintRichEdit);
-
-  Panel1 = Named(new QFrame(this), "Panel1");
-  Panel1->setFixedHeight(84);
-  Panel1->installEventFilter(this);
-  RunBitBtn = Named(new QPushButton("@47", Panel1), "RunBitBtn");
-  CancelBitBtn = Named(new QPushButton("@92", Panel1), "CancelBitBtn");
-  TargetRadioGroup =
-      RadioGroup(Panel1, "TargetRadioGroup", "@327", {"@328", "@329"}, TargetButtons);
-  ProgressBar1 = Named(new QProgressBar(Panel1), "ProgressBar1");
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->hide();
-  for (QPushButton* b : {RunBitBtn, CancelBitBtn}) b->setGeometry(0, 20, 100, 30);
-  TargetRadioGroup->setGeometry(0, 0, 200, 80);
-  layout->addWidget(Panel1);
-  connect(RunBitBtn, &QPushButton::clicked, this, [this] { RunBitBtnClick(); });
-  connect(CancelBitBtn, &QPushButton::clicked, this, &TBatchForm::CancelBitBtnClick);
-
-  StartTimer.setObjectName("StartTimer");
-  StartTimer.setInterval(200);
-  StartTimer.setSingleShot(true);
-  connect(&StartTimer, &QTimer::timeout, this, &TBatchForm::StartTimerTimer);
+// Run and Cancel, the destination and the progress of long table runs.
+void TBatchForm::BuildButtonPanel(QVBoxLayout* layout) {
+  ui_.ButtonPanel = Named(new QFrame(this), "ButtonPanel");
+  ui_.ButtonPanel->setFixedHeight(84);
+  ui_.ButtonPanel->installEventFilter(this);
+  ui_.RunBitBtn = Named(new QPushButton("@47", ui_.ButtonPanel), "RunBitBtn");
+  ui_.CancelBitBtn = Named(new QPushButton("@92", ui_.ButtonPanel), "CancelBitBtn");
+  ui_.TargetRadioGroup =
+      RadioGroup(ui_.ButtonPanel, "TargetRadioGroup", "@327", {"@328", "@329"}, ui_.TargetButtons);
+  ui_.TableProgressBar = Named(new QProgressBar(ui_.ButtonPanel), "TableProgressBar");
+  ui_.TableProgressBar->setRange(0, 100);
+  ui_.TableProgressBar->hide();
+  for (QPushButton* b : {ui_.RunBitBtn, ui_.CancelBitBtn}) b->setGeometry(0, 20, 100, 30);
+  ui_.TargetRadioGroup->setGeometry(0, 0, 200, 80);
+  layout->addWidget(ui_.ButtonPanel);
+  connect(ui_.RunBitBtn, &QPushButton::clicked, this, [this] { RunBitBtnClick(); });
+  connect(ui_.CancelBitBtn, &QPushButton::clicked, this, &TBatchForm::CancelBitBtnClick);
 }
 
 void TBatchForm::FormCreate(const std::string& configArgument) {
@@ -188,24 +213,24 @@ void TBatchForm::FormCreate(const std::string& configArgument) {
   LocalizeCaptions(this, messages_);
   ApplyFonts(this, settings_.fontName, settings_.fontCharSet);
 
-  OptionPageControl->setCurrentIndex(settings_.option);
+  ui_.OptionPageControl->setCurrentIndex(settings_.option);
   std::error_code ec;
   std::filesystem::create_directories(settings_.workdir, ec);
 
-  ModeButtons->button(settings_.marked > 0 ? kMarkedRecords : kAllRecords)->setChecked(true);
-  EditMin->setText("1");
-  EditMax->setText(QString::number(settings_.maxMfn));
-  TargetButtons->button(0)->setChecked(true);
-  TargetRadioGroup->setEnabled(settings_.paperable);
+  ui_.ModeButtons->button(settings_.marked > 0 ? kMarkedRecords : kAllRecords)->setChecked(true);
+  ui_.EditMin->setText("1");
+  ui_.EditMax->setText(QString::number(settings_.maxMfn));
+  ui_.TargetButtons->button(0)->setChecked(true);
+  ui_.TargetRadioGroup->setEnabled(settings_.paperable);
 
   caption_ = Q(Message(settings_.option == 0 ? 576 : 234)) + " - " +
              Q(Message(settings_.marked > 0 ? 242 : 574));
-  Label1->setText(Q(Message(181)) + " - " + Q(settings_.dbname));
-  Label2->setText(Q(Message(462)) + " - " + QString::number(settings_.maxMfn));
-  Label3->setText(Q(Message(66)) + " " + QString::number(settings_.marked));
-  panel2Height_ = Panel2->maximumHeight();
+  ui_.DatabaseLabel->setText(Q(Message(181)) + " - " + Q(settings_.dbname));
+  ui_.MaxMfnLabel->setText(Q(Message(462)) + " - " + QString::number(settings_.maxMfn));
+  ui_.MarkedLabel->setText(Q(Message(66)) + " " + QString::number(settings_.marked));
+  groupPanelHeight_ = ui_.GroupPanel->maximumHeight();
   formHeight_ = sizeHint().height();
-  StartTimer.start();
+  ui_.StartTimer->start();
 }
 
 void TBatchForm::showEvent(QShowEvent* event) {
@@ -214,22 +239,22 @@ void TBatchForm::showEvent(QShowEvent* event) {
 }
 
 void TBatchForm::FormShow() {
-  PrintRichEdit->hide();
+  ui_.PrintRichEdit->hide();
   if (settings_.curMfn < 1) {
-    Panel2->setFixedHeight(panel2Height_);
-    Panel2->show();
+    ui_.GroupPanel->setFixedHeight(groupPanelHeight_);
+    ui_.GroupPanel->show();
     setWindowTitle(caption_);
   } else {
-    Panel2->setFixedHeight(0);
-    Panel2->hide();
+    ui_.GroupPanel->setFixedHeight(0);
+    ui_.GroupPanel->hide();
     setWindowTitle(Q(Message(1269)));
   }
-  Panel1Resize();
-  Panel2Resize();
+  ButtonPanelResize();
+  GroupPanelResize();
 }
 
 void TBatchForm::StartTimerTimer() {
-  StartTimer.stop();
+  ui_.StartTimer->stop();
   LogInResult logIn = core_.LogIn(ReadLogInSettings(config_));
   if (logIn.kind == LogInResult::kNoAnswer) {
     cancelResult_ = true;
@@ -251,38 +276,38 @@ void TBatchForm::ShowPrintPage() {
   const PrintPage& page = core_.PrintMenus();
   settings_.upperCaseTable = page.upperCaseTable;
   formats_.SetUpperCaseTable(settings_.upperCaseTable);
-  PrintTabComboBox->clear();
+  ui_.PrintTabComboBox->clear();
   if (!complete) return;
-  for (const std::string& item : page.tableItems) PrintTabComboBox->addItem(Q(item));
-  PrintTabComboBox->setCurrentIndex(page.tableIndex);
-  PrintListComboBox->clear();
-  for (const std::string& item : page.listItems) PrintListComboBox->addItem(Q(item));
-  PrintListComboBox->setCurrentIndex(page.listIndex);
+  for (const std::string& item : page.tableItems) ui_.PrintTabComboBox->addItem(Q(item));
+  ui_.PrintTabComboBox->setCurrentIndex(page.tableIndex);
+  ui_.PrintListComboBox->clear();
+  for (const std::string& item : page.listItems) ui_.PrintListComboBox->addItem(Q(item));
+  ui_.PrintListComboBox->setCurrentIndex(page.listIndex);
 }
 
 void TBatchForm::ShowStatPage() {
   core_.LoadStatPage(StartFilesFrom(config_, settings_));
   const StatPage& page = core_.StatMenus();
-  StatListBox->clear();
-  for (const std::string& item : page.statItems) StatListBox->addItem(Q(item));
-  SortListBox->clear();
-  for (const std::string& item : page.sortItems) SortListBox->addItem(Q(item));
-  StatStringGrid->setColumnCount(5);
-  StatStringGrid->setRowCount(2);
+  ui_.StatListBox->clear();
+  for (const std::string& item : page.statItems) ui_.StatListBox->addItem(Q(item));
+  ui_.SortListBox->clear();
+  for (const std::string& item : page.sortItems) ui_.SortListBox->addItem(Q(item));
+  ui_.StatStringGrid->setColumnCount(5);
+  ui_.StatStringGrid->setRowCount(2);
   QStringList titles = {"n", Q(Message(299)), Q(Message(324)), Q(Message(325)), Q(Message(326))};
   QStringList first = {"1", "", "10", "1000",
-                       SortListBox->count() ? SortListBox->item(0)->text() : ""};
+                       ui_.SortListBox->count() ? ui_.SortListBox->item(0)->text() : ""};
   for (int c = 0; c < 5; ++c) {
-    StatStringGrid->setItem(0, c, new QTableWidgetItem(titles[c]));
-    StatStringGrid->setItem(1, c, new QTableWidgetItem(first[c]));
+    ui_.StatStringGrid->setItem(0, c, new QTableWidgetItem(titles[c]));
+    ui_.StatStringGrid->setItem(1, c, new QTableWidgetItem(first[c]));
   }
 }
 
 bool TBatchForm::SelectListByName(const std::string& name) {
   int index = FindListEntry(core_.PrintMenus(), name);
-  if (index < 0 || index >= PrintListComboBox->count()) return false;
-  PrintListComboBox->setCurrentIndex(index);
-  PrintModePageControl->setCurrentWidget(PrintListTabSheet);
+  if (index < 0 || index >= ui_.PrintListComboBox->count()) return false;
+  ui_.PrintListComboBox->setCurrentIndex(index);
+  ui_.PrintModePageControl->setCurrentWidget(ui_.PrintListTabSheet);
   return true;
 }
 
@@ -297,17 +322,17 @@ OutputServices TBatchForm::Output() {
 
 std::vector<StatRow> TBatchForm::StatRows() const {
   auto cell = [this](int row, int column) {
-    QTableWidgetItem* item = StatStringGrid->item(row, column);
+    QTableWidgetItem* item = ui_.StatStringGrid->item(row, column);
     return item ? item->text() : QString();
   };
   std::vector<StatRow> rows;
-  for (int r = 1; r < StatStringGrid->rowCount(); ++r) {
+  for (int r = 1; r < ui_.StatStringGrid->rowCount(); ++r) {
     StatRow row;
     row.element = cell(r, 1).toStdString();
     row.first = cell(r, 2).toStdString();
     row.second = cell(r, 3).toStdString();
-    QList<QListWidgetItem*> sort = SortListBox->findItems(cell(r, 4), Qt::MatchExactly);
-    row.sortIndex = sort.isEmpty() ? 0 : SortListBox->row(sort.front());
+    QList<QListWidgetItem*> sort = ui_.SortListBox->findItems(cell(r, 4), Qt::MatchExactly);
+    row.sortIndex = sort.isEmpty() ? 0 : ui_.SortListBox->row(sort.front());
     rows.push_back(std::move(row));
   }
   return rows;
@@ -316,32 +341,32 @@ std::vector<StatRow> TBatchForm::StatRows() const {
 RunDescription TBatchForm::Description() const {
   RunDescription run;
   run.database = settings_.dbname;
-  run.group = GroupChoiceFrom(config_, settings_, ModeButtons->checkedId(),
-                              EditMin->text().toStdString(), EditMax->text().toStdString());
-  if (OptionPageControl->currentIndex() == 1) {
+  run.group = GroupChoiceFrom(config_, settings_, ui_.ModeButtons->checkedId(),
+                              ui_.EditMin->text().toStdString(), ui_.EditMax->text().toStdString());
+  if (ui_.OptionPageControl->currentIndex() == 1) {
     run.output = StatisticsOutput{StatRows()};
-  } else if (PrintModePageControl->currentWidget() == PrintListTabSheet) {
-    run.output = ListOutput{ListNameOf(PrintListComboBox->currentText().toStdString())};
+  } else if (ui_.PrintModePageControl->currentWidget() == ui_.PrintListTabSheet) {
+    run.output = ListOutput{ListNameOf(ui_.PrintListComboBox->currentText().toStdString())};
   } else {
-    int table = PrintTabComboBox->currentIndex();
+    int table = ui_.PrintTabComboBox->currentIndex();
     const std::vector<std::string>& codes = core_.PrintMenus().tableCodes;
     run.output = TableOutput{table >= 0 && static_cast<size_t>(table) < codes.size()
                                  ? codes[static_cast<size_t>(table)]
                                  : std::string()};
   }
-  for (QLineEdit* edit : {edittab1, edittab2, Edittab3})
+  for (QLineEdit* edit : {ui_.Parameter1Edit, ui_.Parameter2Edit, ui_.Parameter3Edit})
     run.parameters.push_back(edit->text().toStdString());
   run.destination =
-      TargetButtons->checkedId() == 1 ? Destination::kWordProcessor : Destination::kRtfFile;
+      ui_.TargetButtons->checkedId() == 1 ? Destination::kWordProcessor : Destination::kRtfFile;
   run.workdir = settings_.workdir;
   return run;
 }
 
 RunOutcome TBatchForm::RunBitBtnClick() {
-  if (OptionPageControl->currentIndex() == 1) {
-    QTableWidgetItem* cell = StatStringGrid->item(1, 1);
+  if (ui_.OptionPageControl->currentIndex() == 1) {
+    QTableWidgetItem* cell = ui_.StatStringGrid->item(1, 1);
     if (cell == nullptr || cell->text().isEmpty()) return RunOutcome::kStopped;
-  } else if (PrintTabComboBox->currentText().isEmpty()) {
+  } else if (ui_.PrintTabComboBox->currentText().isEmpty()) {
     return RunOutcome::kStopped;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -357,20 +382,20 @@ void TBatchForm::CancelBitBtnClick() {
 
 void TBatchForm::ModeRadioGroupClick(int item) {
   int kept = ModeItemAfterClick(item, settings_.marked);
-  if (kept != item) ModeButtons->button(kept)->setChecked(true);
+  if (kept != item) ui_.ModeButtons->button(kept)->setChecked(true);
 }
 
 bool TBatchForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
-    if (watched == PrintTabTabSheet) PrintTabTabSheetResize();
-    if (watched == PrintListTabSheet) PrintListTabSheetResize();
-    if (watched == Panel1) Panel1Resize();
-    if (watched == Panel2) Panel2Resize();
+    if (watched == ui_.PrintTabTabSheet) PrintTabTabSheetResize();
+    if (watched == ui_.PrintListTabSheet) PrintListTabSheetResize();
+    if (watched == ui_.ButtonPanel) ButtonPanelResize();
+    if (watched == ui_.GroupPanel) GroupPanelResize();
   }
-  if ((watched == EditMin || watched == EditMax) && event->type() == QEvent::KeyPress) {
+  if ((watched == ui_.EditMin || watched == ui_.EditMax) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     // EditMinKeyDown: any key in either box chooses the number range.
-    ModeButtons->button(kNumberRange)->setChecked(true);
+    ui_.ModeButtons->button(kNumberRange)->setChecked(true);
     // EditMinKeyPress: only digits and Backspace reach the box.
     QString text = key->text();
     if (key->key() == Qt::Key_Backspace) return false;
@@ -386,8 +411,8 @@ void TBatchForm::closeEvent(QCloseEvent* event) {
 
 void TBatchForm::FormClose() {
   closed_ = true;
-  config_.WriteInteger("Main", "PRINTLISTINDEX", PrintListComboBox->currentIndex());
-  config_.WriteInteger("Main", "PRINTTABINDEX", PrintTabComboBox->currentIndex());
+  config_.WriteInteger("Main", "PRINTLISTINDEX", ui_.PrintListComboBox->currentIndex());
+  config_.WriteInteger("Main", "PRINTTABINDEX", ui_.PrintTabComboBox->currentIndex());
   config_.UpdateFile();
   // A refused or never answered log-in has no registration to end.
   core_.LogOut();
@@ -395,38 +420,39 @@ void TBatchForm::FormClose() {
 
 void TBatchForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Panel1Resize();
-  Panel2Resize();
+  ButtonPanelResize();
+  GroupPanelResize();
   PrintTabTabSheetResize();
   PrintListTabSheetResize();
 }
 
-void TBatchForm::Panel1Resize() {
-  int width = Panel1->width();
-  RunBitBtn->move(20, RunBitBtn->y());
-  CancelBitBtn->move(width - CancelBitBtn->width() - 20, CancelBitBtn->y());
-  int free = width - RunBitBtn->width() - CancelBitBtn->width() - TargetRadioGroup->width() - 40;
-  TargetRadioGroup->move(RunBitBtn->width() + 20 + free / 2, TargetRadioGroup->y());
-  ProgressBar1->move(TargetRadioGroup->x(), ProgressBar1->y());
+void TBatchForm::ButtonPanelResize() {
+  int width = ui_.ButtonPanel->width();
+  ui_.RunBitBtn->move(20, ui_.RunBitBtn->y());
+  ui_.CancelBitBtn->move(width - ui_.CancelBitBtn->width() - 20, ui_.CancelBitBtn->y());
+  int free = width - ui_.RunBitBtn->width() - ui_.CancelBitBtn->width() -
+             ui_.TargetRadioGroup->width() - 40;
+  ui_.TargetRadioGroup->move(ui_.RunBitBtn->width() + 20 + free / 2, ui_.TargetRadioGroup->y());
+  ui_.TableProgressBar->move(ui_.TargetRadioGroup->x(), ui_.TableProgressBar->y());
 }
 
-void TBatchForm::Panel2Resize() {
-  ModeRadioGroup->setGeometry(10, ModeRadioGroup->y(), Panel2->width() - 20,
-                              ModeRadioGroup->sizeHint().height());
+void TBatchForm::GroupPanelResize() {
+  ui_.ModeRadioGroup->setGeometry(10, ui_.ModeRadioGroup->y(), ui_.GroupPanel->width() - 20,
+                                  ui_.ModeRadioGroup->sizeHint().height());
 }
 
 void TBatchForm::PrintTabTabSheetResize() {
-  QWidget* sheet = PrintTabTabSheet;
-  int height = PrintTabComboBox->sizeHint().height();
-  PrintTabComboBox->setGeometry(edittab1->x(), (sheet->height() - height) / 2,
-                                sheet->width() - 20 - edittab1->x(), height);
+  QWidget* sheet = ui_.PrintTabTabSheet;
+  int height = ui_.PrintTabComboBox->sizeHint().height();
+  ui_.PrintTabComboBox->setGeometry(ui_.Parameter1Edit->x(), (sheet->height() - height) / 2,
+                                    sheet->width() - 20 - ui_.Parameter1Edit->x(), height);
 }
 
 void TBatchForm::PrintListTabSheetResize() {
-  QWidget* sheet = PrintListTabSheet;
-  int height = PrintListComboBox->sizeHint().height();
-  PrintListComboBox->setGeometry(edittab1->x(), (sheet->height() - height) / 2,
-                                 sheet->width() - 20 - edittab1->x(), height);
+  QWidget* sheet = ui_.PrintListTabSheet;
+  int height = ui_.PrintListComboBox->sizeHint().height();
+  ui_.PrintListComboBox->setGeometry(ui_.Parameter1Edit->x(), (sheet->height() - height) / 2,
+                                     sheet->width() - 20 - ui_.Parameter1Edit->x(), height);
 }
 
 }  // namespace korva

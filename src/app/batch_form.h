@@ -4,8 +4,9 @@
 // record group and runs the output of the page shown. One output per start:
 // a run that reaches its output closes the window, and the program ends.
 //
-// The decisions live in plain functions (start_up.h, batch/); the handlers
-// here read the controls, call them and show the results. The services are
+// The run itself is RunCore's (batch/run_core.h), the same core the batch
+// mode uses: the handlers here read the controls into a run description,
+// hand it to the core and show what it found. The services are
 // borrowed and must outlive the window.
 #pragma once
 
@@ -34,6 +35,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTextEdit;
+class QVBoxLayout;
 
 namespace korva {
 
@@ -65,8 +67,8 @@ class TBatchForm : public QWidget {
   RunOutcome RunBitBtnClick();
   void CancelBitBtnClick();
   void ModeRadioGroupClick(int item);
-  void Panel1Resize();
-  void Panel2Resize();
+  void ButtonPanelResize();
+  void GroupPanelResize();
   void PrintTabTabSheetResize();
   void PrintListTabSheetResize();
 
@@ -90,43 +92,49 @@ class TBatchForm : public QWidget {
   // `name`, without regard to case. False when there is none.
   bool SelectListByName(const std::string& name);
 
-  // --- components ---
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label3 = nullptr;
-  QFrame* Panel1 = nullptr;
-  QFrame* Panel2 = nullptr;
-  QPushButton* RunBitBtn = nullptr;
-  QPushButton* CancelBitBtn = nullptr;
-  QGroupBox* TargetRadioGroup = nullptr;
-  QButtonGroup* TargetButtons = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QGroupBox* ModeRadioGroup = nullptr;
-  QButtonGroup* ModeButtons = nullptr;
-  QLineEdit* EditMin = nullptr;
-  QLineEdit* EditMax = nullptr;
-  QLabel* LabelS = nullptr;
-  QTabWidget* OptionPageControl = nullptr;
-  QWidget* PrintTabSheet = nullptr;
-  QWidget* StatTabSheet = nullptr;
-  QTabWidget* PrintModePageControl = nullptr;
-  QWidget* PrintTabTabSheet = nullptr;
-  QWidget* PrintListTabSheet = nullptr;
-  THSHintComboBox* PrintTabComboBox = nullptr;
-  THSHintComboBox* PrintListComboBox = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Label7 = nullptr;
-  QLabel* LabelTab = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLineEdit* edittab1 = nullptr;
-  QLineEdit* edittab2 = nullptr;
-  QLineEdit* Edittab3 = nullptr;
-  QListWidget* StatListBox = nullptr;
-  QListWidget* SortListBox = nullptr;
-  QTableWidget* StatStringGrid = nullptr;
-  QTextEdit* PrintRichEdit = nullptr;
-  QTimer StartTimer;
+  // The window's controls, named by what they are for; the design's own
+  // names (RunBitBtn, ModeRadioGroup, PrintTabComboBox, ...) are kept.
+  struct Controls {
+    QLabel* DatabaseLabel = nullptr;
+    QLabel* MaxMfnLabel = nullptr;
+    QLabel* MarkedLabel = nullptr;
+    QFrame* ButtonPanel = nullptr;
+    QFrame* GroupPanel = nullptr;
+    QPushButton* RunBitBtn = nullptr;
+    QPushButton* CancelBitBtn = nullptr;
+    QGroupBox* TargetRadioGroup = nullptr;
+    QButtonGroup* TargetButtons = nullptr;
+    QProgressBar* TableProgressBar = nullptr;
+    QGroupBox* ModeRadioGroup = nullptr;
+    QButtonGroup* ModeButtons = nullptr;
+    QLineEdit* EditMin = nullptr;
+    QLineEdit* EditMax = nullptr;
+    QLabel* RangeToLabel = nullptr;
+    QTabWidget* OptionPageControl = nullptr;
+    QWidget* PrintTabSheet = nullptr;
+    QWidget* StatTabSheet = nullptr;
+    QTabWidget* PrintModePageControl = nullptr;
+    QWidget* PrintTabTabSheet = nullptr;
+    QWidget* PrintListTabSheet = nullptr;
+    THSHintComboBox* PrintTabComboBox = nullptr;
+    THSHintComboBox* PrintListComboBox = nullptr;
+    QLabel* TableChoiceLabel = nullptr;
+    QLabel* ListChoiceLabel = nullptr;
+    QLabel* Parameter1Label = nullptr;
+    QLabel* Parameter2Label = nullptr;
+    QLabel* Parameter3Label = nullptr;
+    QLineEdit* Parameter1Edit = nullptr;
+    QLineEdit* Parameter2Edit = nullptr;
+    QLineEdit* Parameter3Edit = nullptr;
+    QListWidget* StatListBox = nullptr;
+    QListWidget* SortListBox = nullptr;
+    QTableWidget* StatStringGrid = nullptr;
+    QTextEdit* PrintRichEdit = nullptr;
+    QTimer* StartTimer = nullptr;
+  };
+  // Test interface: the controls, for tests that drive the window as a
+  // person would. Nothing else outside the window reaches them.
+  const Controls& ControlsForTest() const { return ui_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -136,6 +144,12 @@ class TBatchForm : public QWidget {
 
  private:
   void BuildComponents();
+  void BuildInfoLabels(QVBoxLayout* layout);
+  void BuildGroupPanel(QVBoxLayout* layout);
+  void BuildOptionPages(QVBoxLayout* layout);
+  void BuildPrintPage();
+  void BuildStatPage();
+  void BuildButtonPanel(QVBoxLayout* layout);
   void FormCreate(const std::string& configArgument);
   void FormShow();
   void FormClose();
@@ -145,6 +159,7 @@ class TBatchForm : public QWidget {
   std::vector<StatRow> StatRows() const;
   std::string Message(int n) const { return messages_.Message(n); }
 
+  Controls ui_;
   FormServices services_;
   IniFile config_;
   MessageTable messages_;
@@ -152,7 +167,7 @@ class TBatchForm : public QWidget {
   WorkstationFormats formats_;
   RunCore core_;
   QString caption_;
-  int panel2Height_ = 0;
+  int groupPanelHeight_ = 0;
   int formHeight_ = 0;
   bool cancelResult_ = false;
   bool closed_ = false;

@@ -43,7 +43,7 @@ class BatchFormRunTest : public ::testing::Test {
     auto ws = std::make_unique<Workstation>(FormServices{link, prompts, dialog, shell, nullptr}, "",
                                             demo.Scratch());
     TBatchForm& form = ws->BatchForm();
-    form.StartTimer.stop();
+    form.ControlsForTest().StartTimer->stop();
     form.StartTimerTimer();
     EXPECT_TRUE(form.LoggedIn());
     EXPECT_TRUE(form.SelectListByName(DemoCatalogue::kMfnList));
@@ -73,17 +73,17 @@ class BatchFormRunTest : public ::testing::Test {
 TEST_F(BatchFormRunTest, AListPrintedWithANumberRangeHoldsExactlyThoseRecords) {
   auto ws = Open();
   TBatchForm& form = ws->BatchForm();
-  Type(form.EditMin, "10");
-  Type(form.EditMax, "20");
-  ASSERT_EQ(form.ModeButtons->checkedId(), kNumberRange);
+  Type(form.ControlsForTest().EditMin, "10");
+  Type(form.ControlsForTest().EditMax, "20");
+  ASSERT_EQ(form.ControlsForTest().ModeButtons->checkedId(), kNumberRange);
   EXPECT_EQ(PrintedMfns(RunWindow(form, "window.rtf")), MfnRange(10, 20));
 }
 
 TEST_F(BatchFormRunTest, TheWindowAndTheCoreArriveAtTheSameDocument) {
   auto ws = Open();
   TBatchForm& form = ws->BatchForm();
-  form.ModeButtons->button(kMarkedRecords)->click();
-  form.edittab2->setText("Reading room");
+  form.ControlsForTest().ModeButtons->button(kMarkedRecords)->click();
+  form.ControlsForTest().Parameter2Edit->setText("Reading room");
   std::string fromWindow = RunWindow(form, "window.rtf");
   EXPECT_EQ(PrintedMfns(fromWindow), (std::set<int>{17, 40, 4000}));
   EXPECT_NE(fromWindow.find("Reading room"), std::string::npos);

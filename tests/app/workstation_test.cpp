@@ -73,7 +73,7 @@ class WorkstationTest : public ::testing::Test {
     std::ofstream(Start() + "korvatab.ini") << config << extra;
     auto ws = std::make_unique<Workstation>(FormServices{link, prompts, dialog, shell, nullptr}, "",
                                             Start());
-    ws->BatchForm().StartTimer.stop();
+    ws->BatchForm().ControlsForTest().StartTimer->stop();
     return ws;
   }
   Reply Answer(const Request& r) {
@@ -155,18 +155,19 @@ TEST_F(WorkstationTest, MenusAndRememberedPositions) {
   TBatchForm& form = ws->BatchForm();
   form.StartTimerTimer();
   ASSERT_TRUE(form.LoggedIn());
-  ASSERT_EQ(form.PrintTabComboBox->count(), 2);
-  EXPECT_EQ(form.PrintTabComboBox->itemText(0), "BOOKS - Books by year");
-  EXPECT_EQ(form.PrintTabComboBox->currentIndex(), 0);  // PRINTTABINDEX 5 is past the end
-  ASSERT_EQ(form.PrintListComboBox->count(), 2);        // "!kkk1" is hidden
-  EXPECT_EQ(form.PrintListComboBox->itemText(1), "FULL - Full list");
-  EXPECT_EQ(form.PrintListComboBox->currentIndex(), 1);
+  ASSERT_EQ(form.ControlsForTest().PrintTabComboBox->count(), 2);
+  EXPECT_EQ(form.ControlsForTest().PrintTabComboBox->itemText(0), "BOOKS - Books by year");
+  EXPECT_EQ(form.ControlsForTest().PrintTabComboBox->currentIndex(),
+            0);  // PRINTTABINDEX 5 is past the end
+  ASSERT_EQ(form.ControlsForTest().PrintListComboBox->count(), 2);  // "!kkk1" is hidden
+  EXPECT_EQ(form.ControlsForTest().PrintListComboBox->itemText(1), "FULL - Full list");
+  EXPECT_EQ(form.ControlsForTest().PrintListComboBox->currentIndex(), 1);
   EXPECT_EQ(form.Settings().upperCaseTable, std::string("AB\xC0"));
   EXPECT_EQ(form.PrintMenus().tableParameterLines, (std::vector<std::string>{"BOOKS", "line"}));
   EXPECT_EQ(form.Config().ReadString("MAIN", "UserPassword", "x"), "");
 
-  form.PrintTabComboBox->setCurrentIndex(1);
-  form.PrintListComboBox->setCurrentIndex(0);
+  form.ControlsForTest().PrintTabComboBox->setCurrentIndex(1);
+  form.ControlsForTest().PrintListComboBox->setCurrentIndex(0);
   form.close();
   std::string written = ReadFileBytes(Start() + "korvatab.ini");
   EXPECT_NE(written.find("PRINTTABINDEX=1"), std::string::npos);
@@ -213,8 +214,8 @@ TEST_F(WorkstationTest, MissingTableMenuStopsThePageSetUp) {
   files.erase(CacheKey("10.DEMO.tabw.mnu"));
   auto ws = Open();
   ws->BatchForm().StartTimerTimer();
-  EXPECT_EQ(ws->BatchForm().PrintTabComboBox->count(), 0);
-  EXPECT_EQ(ws->BatchForm().PrintListComboBox->count(), 0);
+  EXPECT_EQ(ws->BatchForm().ControlsForTest().PrintTabComboBox->count(), 0);
+  EXPECT_EQ(ws->BatchForm().ControlsForTest().PrintListComboBox->count(), 0);
   EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Не задан список таблиц"});
   EXPECT_EQ(ws->BatchForm().Settings().upperCaseTable, std::string("AB\xC0"));
 }
@@ -222,20 +223,20 @@ TEST_F(WorkstationTest, MissingTableMenuStopsThePageSetUp) {
 TEST_F(WorkstationTest, CaptionsLabelsAndWindows) {
   auto ws = Open("CurMfn=0\n[MAIN]\nMode=0\n");
   TBatchForm& form = ws->BatchForm();
-  EXPECT_EQ(form.RunBitBtn->text(), "Выполнить");
-  EXPECT_EQ(form.PrintModePageControl->tabText(1), "Списки");
-  EXPECT_EQ(form.Label1->text(), "База данных - DEMO");
-  EXPECT_EQ(form.Label2->text(), "Максимальный номер - 12");
-  EXPECT_EQ(form.EditMax->text(), "12");
+  EXPECT_EQ(form.ControlsForTest().RunBitBtn->text(), "Выполнить");
+  EXPECT_EQ(form.ControlsForTest().PrintModePageControl->tabText(1), "Списки");
+  EXPECT_EQ(form.ControlsForTest().DatabaseLabel->text(), "База данных - DEMO");
+  EXPECT_EQ(form.ControlsForTest().MaxMfnLabel->text(), "Максимальный номер - 12");
+  EXPECT_EQ(form.ControlsForTest().EditMax->text(), "12");
   EXPECT_EQ(form.FormCaption(), "Таблицы и списки - Все документы базы");
-  EXPECT_EQ(form.RunBitBtn->font().family(), "Arial");
+  EXPECT_EQ(form.ControlsForTest().RunBitBtn->font().family(), "Arial");
   EXPECT_EQ(ws->Windows().size(), 11u);
   EXPECT_EQ(ws->Windows()[1], &ws->BarForm());
   EXPECT_EQ(ws->Windows()[7]->objectName(), "TWaitForm");
 
   auto current = Open("CurMfn=7\n");
   current->BatchForm().show();
-  EXPECT_TRUE(current->BatchForm().Panel2->isHidden());
+  EXPECT_TRUE(current->BatchForm().ControlsForTest().GroupPanel->isHidden());
   EXPECT_EQ(current->BatchForm().windowTitle(), "Вывод текущего документа");
 }
 
@@ -318,16 +319,18 @@ TEST_F(WorkstationTest, EnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
 
   // The runs' boxes: a bad range, an output of a later version, a list that
   // needs the sub-field worksheet, and each answer that stops a print.
-  QTest::keyClick(form.EditMin, Qt::Key_9);  // 19 > 12
-  form.PrintModePageControl->setCurrentWidget(form.PrintListTabSheet);
-  form.RunBitBtn->click();
+  QTest::keyClick(form.ControlsForTest().EditMin, Qt::Key_9);  // 19 > 12
+  form.ControlsForTest().PrintModePageControl->setCurrentWidget(
+      form.ControlsForTest().PrintListTabSheet);
+  form.ControlsForTest().RunBitBtn->click();
   expectEnglish("range");
-  form.EditMin->setText("1");
-  form.PrintModePageControl->setCurrentWidget(form.PrintTabTabSheet);
-  form.RunBitBtn->click();
+  form.ControlsForTest().EditMin->setText("1");
+  form.ControlsForTest().PrintModePageControl->setCurrentWidget(
+      form.ControlsForTest().PrintTabTabSheet);
+  form.ControlsForTest().RunBitBtn->click();
   expectEnglish("tables");
   ASSERT_TRUE(form.SelectListByName("#subj"));
-  form.RunBitBtn->click();
+  form.ControlsForTest().RunBitBtn->click();
   expectEnglish("worksheet list");
   ASSERT_TRUE(form.SelectListByName("brief"));
   for (std::vector<std::string> answer : {std::vector<std::string>{"-1"},
@@ -335,7 +338,7 @@ TEST_F(WorkstationTest, EnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
                                           {"0", "ERROR_SEARCH_RESULT_EMPTY"},
                                           {"0", "ERROR_SORT_RESULT_EMPTY"}}) {
     printAnswer = answer;
-    form.RunBitBtn->click();
+    form.ControlsForTest().RunBitBtn->click();
     expectEnglish(answer.back().c_str());
   }
   // The file choice: a name that cannot be deleted, one that cannot be
@@ -344,10 +347,10 @@ TEST_F(WorkstationTest, EnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
   QDir(dir.path()).mkpath("busy.rtf/inside");
   dialog.SetNextFileName(Start() + "busy.rtf");
   dialog.SetNextFileName(Start() + "no/such/dir/list.rtf");
-  form.RunBitBtn->click();
+  form.ControlsForTest().RunBitBtn->click();
   expectEnglish("unwritable");
   dialog.SetNextFileName(Start() + "list.rtf");
-  form.RunBitBtn->click();
+  form.ControlsForTest().RunBitBtn->click();
   expectEnglish("saved");
   ASSERT_TRUE(form.Closed());
 
@@ -546,16 +549,17 @@ TEST_F(WorkstationTest, GroupControlsAndTheRangeCheck) {
   TBatchForm& form = ws->BatchForm();
   form.StartTimerTimer();
   form.ModeRadioGroupClick(kMarkedRecords);
-  EXPECT_EQ(form.ModeButtons->checkedId(), kAllRecords);
+  EXPECT_EQ(form.ControlsForTest().ModeButtons->checkedId(), kAllRecords);
 
-  form.EditMin->setText("1");
-  QTest::keyClick(form.EditMin, Qt::Key_A);
-  EXPECT_EQ(form.EditMin->text(), "1");
-  QTest::keyClick(form.EditMin, Qt::Key_5);
-  EXPECT_EQ(form.EditMin->text(), "15");
-  EXPECT_EQ(form.ModeButtons->checkedId(), kNumberRange);
+  form.ControlsForTest().EditMin->setText("1");
+  QTest::keyClick(form.ControlsForTest().EditMin, Qt::Key_A);
+  EXPECT_EQ(form.ControlsForTest().EditMin->text(), "1");
+  QTest::keyClick(form.ControlsForTest().EditMin, Qt::Key_5);
+  EXPECT_EQ(form.ControlsForTest().EditMin->text(), "15");
+  EXPECT_EQ(form.ControlsForTest().ModeButtons->checkedId(), kNumberRange);
 
-  form.PrintModePageControl->setCurrentWidget(form.PrintListTabSheet);
+  form.ControlsForTest().PrintModePageControl->setCurrentWidget(
+      form.ControlsForTest().PrintListTabSheet);
   size_t before = server.Commands().size();
   EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kStopped);  // 15 > 12
   EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Неверный диапазон номеров документов"});
