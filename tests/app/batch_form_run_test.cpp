@@ -46,7 +46,7 @@ class BatchFormRunTest : public ::testing::Test {
     form.ControlsForTest().StartTimer->stop();
     form.StartTimerTimer();
     EXPECT_TRUE(form.LoggedIn());
-    EXPECT_TRUE(form.SelectListByName(DemoCatalogue::kMfnList));
+    EXPECT_TRUE(form.SelectListByName(test::kMfnList));
     return ws;
   }
   static void Type(QLineEdit* edit, const QString& text) {

@@ -26,7 +26,7 @@ class RunCoreTest : public ::testing::Test {
     link.SetProgramEnd(&end);
     run.logIn = demo.LogIn();
     run.database = DemoCatalogue::kDatabase;
-    run.output = ListOutput{DemoCatalogue::kMfnList};
+    run.output = ListOutput{test::kMfnList};
     run.workdir = demo.Scratch();
   }
   OutputServices Services() {

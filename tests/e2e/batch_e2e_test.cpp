@@ -1,6 +1,7 @@
-// korvatab --batch against a real korva-server on a copy of the fixture
-// data: log-in, the menus, the list run and the document (or, while the
-// server cannot print lists, the clear failure), and a refused log-in.
+// korvatab --batch against a real korva-server on a copy of the fixture or
+// demo data: the list run and its document, the group options, the
+// password of a repeated scheduled run, the command line's refusals and a
+// refused log-in.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,10 +15,14 @@
 #include <set>
 #include <sstream>
 
+#include "../batch/mfn_list.h"
 #include "support/files.h"
 #include "support/libreoffice.h"
 
 namespace {
+
+using korva::test::MfnRange;
+using korva::test::PrintedMfns;
 
 std::string ReadFileBytes(const QString& path) {
   return korva::test::ReadFileBytes(path.toStdString());
@@ -83,10 +88,7 @@ class BatchEndToEnd : public ::testing::Test {
   // a test reads back exactly which records a document holds.
   void StartDemoWithMfnList() {
     StartServer(KORVA_DEMO_DATA);
-    std::string db = dir.path().toStdString() + "/data/db/CATALOG/";
-    std::ofstream(db + "mfns.pft") << "'MFN='mfn/\n";
-    std::string menu = ReadFileBytes(QString::fromStdString(db + "pftw.mnu"));
-    std::ofstream(db + "pftw.mnu", std::ios::binary) << "mfns\r\nMFN list\r\n" << menu;
+    korva::test::AddMfnList(dir.path().toStdString() + "/data/db/CATALOG/");
   }
   std::string Config() const { return ReadFileBytes(dir.path() + "/run.ini"); }
 
@@ -140,20 +142,6 @@ TEST_F(BatchEndToEnd, WrongPasswordEndsWithTheRefusal) {
   EXPECT_TRUE(err.contains("Неверное имя пользователя или пароль")) << err.toStdString();
   EXPECT_EQ(ReadFileBytes(dir.path() + "/run.ini").find("wrong"), std::string::npos);
   EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
-}
-
-std::set<int> PrintedMfns(const std::string& rtf) {
-  std::set<int> mfns;
-  QRegularExpression entry("MFN=(\\d+)");
-  for (auto it = entry.globalMatch(QString::fromStdString(rtf)); it.hasNext();)
-    mfns.insert(it.next().captured(1).toInt());
-  return mfns;
-}
-
-std::set<int> MfnRange(int low, int high) {
-  std::set<int> mfns;
-  for (int mfn = low; mfn <= high; ++mfn) mfns.insert(mfn);
-  return mfns;
 }
 
 TEST_F(BatchEndToEnd, EachGroupOptionPrintsExactlyItsRecords) {
