@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/gui_services.h"
 #include "app/ini_file.h"
 #include "app/message_table.h"
 #include "app/settings.h"
 #include "app/start_up.h"
+#include "batch/document_format.h"
 #include "batch/run_core.h"
 #include "link/server_link.h"
 
@@ -51,15 +53,73 @@ std::string ListNames(const PrintPage& page) {
   return names;
 }
 
+bool AllDigits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ',')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+// The statistics menu's entry whose code (the text before " - ") is
+// `code`, without regard to case; -1 when the menu has none.
+int FindStatEntry(const StatPage& page, const std::string& code) {
+  for (size_t i = 0; i < page.statItems.size(); ++i)
+    if (UpperCode(ListNameOf(page.statItems[i])) == UpperCode(code)) return static_cast<int>(i);
+  return -1;
+}
+
+std::string StatCodes(const StatPage& page) {
+  std::string codes;
+  for (const std::string& entry : page.statItems)
+    codes += (codes.empty() ? "" : ", ") + ListNameOf(entry);
+  return codes;
+}
+
 }  // namespace
 
 const char kUsage[] =
     "usage: korvatab [config.ini]\n"
-    "       korvatab --batch --output FILE.rtf [--list NAME]\n"
+    "       korvatab --batch --output FILE [--list NAME | --stat DEFINITION ...]\n"
     "                [--all | --marked | --range LOW-HIGH | --search EXPR]\n"
-    "                [--password-file FILE] [config.ini]\n";
+    "                [--password-file FILE] [config.ini]\n"
+    "FILE: .rtf .pdf .odt .docx .html (no extension: .rtf)\n"
+    "DEFINITION: ELEMENT[,FIRST[,SECOND[,SORT]]], e.g. 700^a,10,20,1\n";
 
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
+bool ParseStatDefinition(const std::string& text, StatRow& row, std::string& error) {
+  std::vector<std::string> parts = SplitAtCommas(text);
+  row = StatRow{};
+  bool ok = parts.size() <= 4 && !parts[0].empty() && parts[0].find(' ') == std::string::npos;
+  if (ok && parts.size() > 1 && !parts[1].empty()) ok = AllDigits(parts[1]);
+  if (ok && parts.size() > 2 && !parts[2].empty()) ok = AllDigits(parts[2]);
+  if (ok && parts.size() > 3)
+    ok = parts[3].size() == 1 && parts[3][0] >= '0' &&
+         parts[3][0] < '0' + static_cast<int>(std::size(kStatSortMessages));
+  if (!ok) {
+    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                 "--stat %1: a definition is ELEMENT[,FIRST[,SECOND[,SORT]]] with "
+                                 "whole numbers FIRST and SECOND and a SORT of 0 to 3"))
+                .arg(Q(text))
+                .toStdString();
+    return false;
+  }
+  row.element = parts[0];
+  if (parts.size() > 1) row.first = parts[1];
+  if (parts.size() > 2) row.second = parts[2];
+  if (parts.size() > 3) row.sortIndex = parts[3][0] - '0';
+  return true;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line,
+                      std::string& error) {
+  error.clear();
   int groupOptions = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -78,6 +138,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
       line.search = true;
       line.searchExpression = args[++i];
       if (line.searchExpression.empty()) return false;
+    } else if (arg == "--stat" && hasValue) {
+      StatRow row;
+      if (!ParseStatDefinition(args[++i], row, error)) return false;
+      line.stats.push_back(row);
     } else if ((arg == "--output" || arg == "--list" || arg == "--password-file") && hasValue) {
       std::string& value = arg == "--output" ? line.output
                            : arg == "--list" ? line.list
@@ -92,7 +156,25 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
     }
   }
   if (groupOptions > 1) return false;
-  return !line.batch || !line.output.empty();
+  if (!line.stats.empty() && !line.list.empty()) {
+    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                 "--stat and --list: one run makes either statistics or a list"))
+                .toStdString();
+    return false;
+  }
+  if (!line.batch) return true;
+  if (line.output.empty()) return false;
+  // The name decides the format; a name of no format here would give a
+  // document its reader cannot open, or an RTF the script does not expect.
+  if (!std::filesystem::path(line.output).extension().empty() && !FormatOfFileName(line.output)) {
+    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                 "--output %1: no document format has this extension; use one "
+                                 "of %2 (a name without an extension is written as RTF)"))
+                .arg(Q(line.output), Q(FormatExtensionList()))
+                .toStdString();
+    return false;
+  }
+  return true;
 }
 
 bool ExternalPassword(const std::string& passwordFile, std::string& password, std::string& error) {
@@ -131,7 +213,7 @@ bool ExternalPassword(const std::string& passwordFile, std::string& password, st
   return true;
 }
 
-int RunBatchMode(ServerLink& link, const CommandLine& line) {
+int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* converter) {
   ShellSettings settings;
   settings.startDirectory = CurrentStartDirectory();
   // A script with a mistyped name would otherwise run with every default
@@ -161,7 +243,8 @@ int RunBatchMode(ServerLink& link, const CommandLine& line) {
   dialog.SetNextFileName(
       QFileInfo(QString::fromStdString(line.output)).absoluteFilePath().toStdString());
   RunCore core(link, OutputServices{prompts, dialog, shell, nullptr,
-                                    [&messages](int n) { return messages.Message(n); }});
+                                    [&messages](int n) { return messages.Message(n); },
+                                    converter});
 
   RunDescription run;
   run.logIn = ReadLogInSettings(config);
@@ -174,10 +257,35 @@ int RunBatchMode(ServerLink& link, const CommandLine& line) {
     return 1;
   }
 
-  int status = 1;
+  bool statistics = !line.stats.empty();
+  bool ready = false;
   const PrintPage& page = core.PrintMenus();
   int listIndex = -1;
-  if (!core.LoadPrintPage(StartFilesFrom(config, settings))) {
+  if (statistics) {
+    core.LoadStatPage(StartFilesFrom(config, settings));
+    const StatPage& stat = core.StatMenus();
+    StatisticsOutput output;
+    for (const StatRow& given : line.stats) {
+      int entry = FindStatEntry(stat, given.element);
+      if (entry < 0) {
+        Fail(stat.statItems.empty()
+                 ? Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                        "the database has no statistics menu (%1)"))
+                       .arg(Q(StartFilesFrom(config, settings).sttMnu))
+                 : Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                        "no statistics element \"%1\" in the menu; it has: %2"))
+                       .arg(Q(given.element), Q(StatCodes(stat))));
+        output.rows.clear();
+        break;
+      }
+      // The row as the grid holds it once the entry is chosen from the list.
+      StatRow row = given;
+      row.element = stat.statItems[static_cast<size_t>(entry)];
+      output.rows.push_back(row);
+    }
+    run.output = output;
+    ready = !output.rows.empty();
+  } else if (!core.LoadPrintPage(StartFilesFrom(config, settings))) {
     // The user has been told: no table menu.
   } else if (page.listItems.empty()) {
     Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no lists in the menu")));
@@ -185,16 +293,23 @@ int RunBatchMode(ServerLink& link, const CommandLine& line) {
              0) {
     Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no list \"%1\" in the menu; it has: %2"))
              .arg(Q(line.list), Q(ListNames(page))));
-  } else if (line.group == kMarkedRecords && settings.marked <= 0) {
-    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "--marked: the configuration marks no records")));
   } else {
+    run.output = ListOutput{ListNameOf(page.listItems[static_cast<size_t>(listIndex)])};
+    ready = true;
+  }
+  if (ready && line.group == kMarkedRecords && settings.marked <= 0) {
+    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "--marked: the configuration marks no records")));
+    ready = false;
+  }
+
+  int status = 1;
+  if (ready) {
     run.database = settings.dbname;
     run.group = GroupChoiceFrom(config, settings, line.group, line.rangeLow, line.rangeHigh);
     if (line.search) {
       run.group.mode = 1;
       run.group.sexp = line.searchExpression;
     }
-    run.output = ListOutput{ListNameOf(page.listItems[static_cast<size_t>(listIndex)])};
     run.destination = Destination::kRtfFile;
     run.workdir = settings.workdir;
     RunOutcome outcome = core.Run(run);
@@ -205,9 +320,12 @@ int RunBatchMode(ServerLink& link, const CommandLine& line) {
       Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "nothing was printed")));
     }
   }
-  // As the window does when it closes: the menu positions are remembered.
-  config.WriteInteger("Main", "PRINTLISTINDEX", listIndex >= 0 ? listIndex : page.listIndex);
-  config.WriteInteger("Main", "PRINTTABINDEX", page.tableIndex);
+  // As the window does when it closes: the menu positions are remembered
+  // (a statistics run has not loaded the print page and leaves them alone).
+  if (!statistics) {
+    config.WriteInteger("Main", "PRINTLISTINDEX", listIndex >= 0 ? listIndex : page.listIndex);
+    config.WriteInteger("Main", "PRINTTABINDEX", page.tableIndex);
+  }
   config.UpdateFile();
   core.LogOut();
   return status;

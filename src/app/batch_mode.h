@@ -3,22 +3,26 @@
 // the same RunCore the main window uses; no window is created.
 //
 //   korvatab [config.ini]
-//   korvatab --batch --output FILE.rtf [--list NAME]
+//   korvatab --batch --output FILE [--list NAME | --stat DEFINITION ...]
 //            [--all | --marked | --range LOW-HIGH | --search EXPR]
 //            [--password-file FILE] [config.ini]
 //
-// Exit statuses of the batch mode: 0 when the document was written (its
-// path on stdout), 1 when it was not (the reason on stderr), 2 for a wrong
-// command line (the usage on stderr).
+// FILE's extension chooses the document's format (.rtf .pdf .odt .docx
+// .html); a name without one is written as RTF. Exit statuses of the batch
+// mode: 0 when the document was written (its path on stdout), 1 when it was
+// not (the reason on stderr), 2 for a wrong command line (what is wrong and
+// the usage on stderr).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "batch/record_group.h"
+#include "batch/statistics.h"
 
 namespace korva {
 
+class DocumentConverter;
 class ServerLink;
 
 struct CommandLine {
@@ -32,12 +36,24 @@ struct CommandLine {
   std::string rangeHigh;
   bool search = false;
   std::string searchExpression;
+  // --stat: a statistics run instead of a list. The element is the code as
+  // given; the run looks it up in the statistics menu.
+  std::vector<StatRow> stats;
 };
 
 // The arguments after the program's name. False for a wrong command line:
 // an unknown option, a missing value, two group options, a range that is
-// not LOW-HIGH, or --batch without --output.
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line);
+// not LOW-HIGH, --batch without --output, an output file of no format
+// here, a statistics definition that is not ELEMENT[,FIRST[,SECOND[,SORT]]]
+// or --stat beside --list. `error` then says what is wrong where a word
+// more than the usage helps (empty otherwise).
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
+
+// A --stat value as a definition row: "ELEMENT[,FIRST[,SECOND[,SORT]]]".
+// FIRST and SECOND are whole numbers or empty (the grid's defaults then
+// apply), SORT one of the sort list's indexes 0 to 3. False with `error`
+// set otherwise.
+bool ParseStatDefinition(const std::string& text, StatRow& row, std::string& error);
 
 extern const char kUsage[];
 
@@ -47,7 +63,8 @@ extern const char kUsage[];
 // `error` set when the file is refused or cannot be read.
 bool ExternalPassword(const std::string& passwordFile, std::string& password, std::string& error);
 
-// The whole batch run; returns the exit status.
-int RunBatchMode(ServerLink& link, const CommandLine& line);
+// The whole batch run; returns the exit status. `converter` makes the
+// formats other than RTF (null: only RTF can be written).
+int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* converter);
 
 }  // namespace korva

@@ -1,6 +1,6 @@
 // korvatab [config.ini]
-// korvatab --batch --output FILE.rtf [--list NAME] [group option]
-//          [--password-file FILE] [config.ini]
+// korvatab --batch --output FILE [--list NAME | --stat DEFINITION ...]
+//          [group option] [--password-file FILE] [config.ini]
 //
 // The window, or the batch mode (batch_mode.h) for scripts and scheduled
 // runs: both hand their run to the same run core.
@@ -20,7 +20,9 @@
 
 int main(int argc, char** argv) {
   korva::CommandLine line;
-  if (!korva::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line)) {
+  std::string error;
+  if (!korva::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
+    if (!error.empty()) std::fprintf(stderr, "korvatab: %s\n", error.c_str());
     std::fputs(korva::kUsage, stderr);
     return 2;
   }
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     korva::InstallProgramTranslations(QLocale::system());
     korva::ServerLink link;
-    return korva::RunBatchMode(link, line);
+    korva::LibreOfficeConverter converter;
+    return korva::RunBatchMode(link, line, &converter);
   }
   QApplication app(argc, argv);
   korva::InstallProgramTranslations(QLocale::system());
