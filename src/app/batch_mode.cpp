@@ -117,8 +117,7 @@ bool ParseStatDefinition(const std::string& text, StatRow& row, std::string& err
   return true;
 }
 
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line,
-                      std::string& error) {
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
   error.clear();
   int groupOptions = 0;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -243,8 +242,7 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
   dialog.SetNextFileName(
       QFileInfo(QString::fromStdString(line.output)).absoluteFilePath().toStdString());
   RunCore core(link, OutputServices{prompts, dialog, shell, nullptr,
-                                    [&messages](int n) { return messages.Message(n); },
-                                    converter});
+                                    [&messages](int n) { return messages.Message(n); }, converter});
 
   RunDescription run;
   run.logIn = ReadLogInSettings(config);

@@ -9,9 +9,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -73,7 +76,8 @@ class BatchEndToEnd : public ::testing::Test {
   }
   // korvatab with `args` in the test's directory; the exit status.
   int Run(const QStringList& args, QString& err,
-          QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
+          QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+          QString* out = nullptr) {
     QProcess korvatab;
     korvatab.setWorkingDirectory(dir.path());
     korvatab.setProgram(KORVATAB_PATH);
@@ -82,6 +86,7 @@ class BatchEndToEnd : public ::testing::Test {
     korvatab.start();
     EXPECT_TRUE(korvatab.waitForFinished(120000));
     err = QString::fromUtf8(korvatab.readAllStandardError());
+    if (out) *out = QString::fromUtf8(korvatab.readAllStandardOutput());
     return korvatab.exitStatus() == QProcess::NormalExit ? korvatab.exitCode() : -1;
   }
   // The demo catalogue with a list that prints each record as "MFN=<n>", so
@@ -219,19 +224,132 @@ TEST_F(BatchEndToEnd, AListNotInTheMenuNamesTheListsThatAre) {
   EXPECT_FALSE(QFile::exists(dir.path() + "/x.rtf"));
 }
 
+// Statistics take the group options as lists do; an element the
+// statistics menu does not offer ends the run with the codes it does offer.
+TEST_F(BatchEndToEnd, StatisticsCountTheGroupOfElementsInTheMenu) {
+  StartServer(KORVA_DEMO_DATA);
+  WriteConfig("secret", "CATALOG", 5200);
+  QString err;
+  EXPECT_EQ(Run({"--batch", "--output", "x.rtf", "--stat", "101", "--stat", "999", "run.ini"}, err),
+            1);
+  EXPECT_TRUE(
+      err.contains("no statistics element \"999\" in the menu; it has: 700^a, 701^a, "
+                   "606^a, 101, 210^d"))
+      << err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path() + "/x.rtf"));
+
+  if (!korva::test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  WriteConfig("secret", "CATALOG", 5200);
+  ASSERT_EQ(
+      Run({"--batch", "--output", "range.rtf", "--stat", "101", "--range", "11-30", "run.ini"},
+          err),
+      0)
+      << err.toStdString();
+  std::optional<std::string> text =
+      korva::test::LibreOfficeText(dir.path().toStdString() + "/range.rtf");
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("Записей: 20"), std::string::npos) << *text;
+}
+
 TEST_F(BatchEndToEnd, AWrongCommandLineShowsTheUsage) {
-  QStringList wrong[] = {
-      {"--batch", "--output", "x.rtf", "--range", "10"},
-      {"--batch", "--output", "x.rtf", "--range", "a-b"},
-      {"--batch", "--output", "x.rtf", "--all", "--marked"},
-      {"--batch", "--output", "x.rtf", "--search"},
-      {"--batch", "--list", "brief"},
+  struct Case {
+    QStringList args;
+    QString says;  // besides the usage
+  } wrong[] = {
+      {{"--batch", "--output", "x.rtf", "--range", "10"}, ""},
+      {{"--batch", "--output", "x.rtf", "--range", "a-b"}, ""},
+      {{"--batch", "--output", "x.rtf", "--all", "--marked"}, ""},
+      {{"--batch", "--output", "x.rtf", "--search"}, ""},
+      {{"--batch", "--list", "brief"}, ""},
+      {{"--batch", "--output", "x.txt", "--list", "brief"},
+       "--output x.txt: no document format has this extension; use one of .rtf, .pdf, .odt, "
+       ".docx, .html"},
+      {{"--batch", "--output", "x.", "--list", "brief"}, "--output x.: no document format"},
+      {{"--batch", "--output", "x.rtf", "--stat", "101", "--list", "brief"},
+       "--stat and --list: one run makes either statistics or a list"},
+      {{"--batch", "--output", "x.rtf", "--stat"}, ""},
+      {{"--batch", "--output", "x.rtf", "--stat", ",10"}, "--stat ,10: a definition is"},
+      {{"--batch", "--output", "x.rtf", "--stat", "101,ten"}, "--stat 101,ten: a definition"},
+      {{"--batch", "--output", "x.rtf", "--stat", "101,10,-5"}, "--stat 101,10,-5: a"},
+      {{"--batch", "--output", "x.rtf", "--stat", "101,10,20,4"}, "--stat 101,10,20,4: a"},
+      {{"--batch", "--output", "x.rtf", "--stat", "101,10,20,1,0"}, "--stat 101,10,20,1,0: a"},
+      {{"--batch", "--output", "x.rtf", "--stat", "101 - Язык,10"}, "a definition is"},
   };
-  for (const QStringList& args : wrong) {
-    SCOPED_TRACE(args.join(' ').toStdString());
+  for (const Case& c : wrong) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
     QString err;
-    EXPECT_EQ(Run(args, err), 2);
+    EXPECT_EQ(Run(c.args, err), 2);
     EXPECT_TRUE(err.contains("--password-file FILE")) << err.toStdString();
+    EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+  }
+  // Refused before anything else: no log-in, no file.
+  EXPECT_FALSE(QFile::exists(dir.path() + "/x.txt"));
+  EXPECT_FALSE(QFile::exists(dir.path() + "/x.rtf"));
+}
+
+// The records of two titles, one Latin and one Cyrillic.
+const QString kTwoTitles = "\"T=Практикум: базы данных$\" + \"T=An introduction to revolution$\"";
+
+// The name's extension chooses the format; the RTF the server wrote is
+// converted by LibreOffice and not left behind.
+TEST_F(BatchEndToEnd, APdfNamedOnTheCommandLineIsConvertedFromTheRtf) {
+  if (!korva::test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  StartServer(KORVA_DEMO_DATA);
+  WriteConfig("secret", "CATALOG", 5200);
+  QString err, out;
+  ASSERT_EQ(
+      Run({"--batch", "--output", "list.pdf", "--list", "brief", "--search", kTwoTitles, "run.ini"},
+          err, QProcessEnvironment::systemEnvironment(), &out),
+      0)
+      << err.toStdString();
+  EXPECT_EQ(out.trimmed(), dir.path() + "/list.pdf");
+  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  EXPECT_EQ(ReadFileBytes(dir.path() + "/list.pdf").rfind("%PDF", 0), 0u);
+  EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {"-enc", "UTF-8", dir.path() + "/list.pdf", "-"});
+  ASSERT_TRUE(pdftotext.waitForFinished(60000));
+  QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  EXPECT_TRUE(text.contains("An introduction to revolution / Moore, 1980")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Практикум: базы данных / Овчинников, 2024")) << text.toStdString();
+}
+
+// No office program, or one that fails: the run ends with status 1, names
+// the RTF that was written instead, and prints no path as written.
+TEST_F(BatchEndToEnd, WithoutAConversionOnlyTheRtfIsWrittenAndNamed) {
+  StartServer(KORVA_DEMO_DATA);
+  std::string bin = dir.path().toStdString() + "/bin";
+  std::filesystem::create_directories(bin);
+  std::string failing = dir.path().toStdString() + "/failing";
+  std::filesystem::create_directories(failing);
+  std::ofstream(failing + "/soffice") << "#!/bin/sh\necho 'cannot convert' >&2\nexit 1\n";
+  std::filesystem::permissions(failing + "/soffice", std::filesystem::perms::owner_all);
+  struct Case {
+    std::string path;
+    QString why;
+  } cases[] = {
+      {bin, "LibreOffice не найден"},
+      {failing, "LibreOffice не смог преобразовать документ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    WriteConfig("secret", "CATALOG", 5200);
+    QFile::remove(dir.path() + "/report.rtf");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", QString::fromStdString(c.path));
+    QString err, out;
+    EXPECT_EQ(
+        Run({"--batch", "--output", "report.odt", "--stat", "101", "run.ini"}, err, env, &out), 1);
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    EXPECT_TRUE(err.contains(dir.path() + "/report.odt")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Записать можно только RTF")) << err.toStdString();
+    EXPECT_TRUE(err.contains(c.why)) << err.toStdString();
+    EXPECT_TRUE(err.contains(dir.path() + "/report.rtf")) << err.toStdString();
+    EXPECT_FALSE(err.contains("nothing was printed")) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.path() + "/report.odt"));
+    EXPECT_NE(ReadFileBytes(dir.path() + "/report.rtf").find("rus"), std::string::npos);
   }
 }
 
@@ -241,6 +359,114 @@ TEST_F(BatchEndToEnd, AMissingConfigurationFileIsNamedAndNotCreated) {
   EXPECT_TRUE(err.contains("no configuration file " + dir.path() + "/nosuch.ini"))
       << err.toStdString();
   EXPECT_FALSE(QFile::exists(dir.path() + "/nosuch.ini"));
+}
+
+// The value rows of one definition's table in a statistics document read
+// back as text: after the heading "CODE — description" come the column
+// headings, then value, count and share cell by cell, up to the total row.
+struct StatTable {
+  std::vector<std::pair<std::string, int>> rows;  // value, count, in the document's order
+  std::string total;                              // "Всего: N"
+  int totalCount = -1;
+};
+
+std::optional<StatTable> StatTableOf(const std::string& text, const std::string& code) {
+  std::istringstream in(text);
+  std::vector<std::string> cells;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!inside) {
+      inside = line.rfind(code + " — ", 0) == 0;
+      continue;
+    }
+    if (line.empty()) continue;
+    cells.push_back(line);
+    if (line.rfind("Всего: ", 0) == 0) break;
+  }
+  // Three column headings, triples of cells, the total row's caption.
+  if (cells.size() < 4 || (cells.size() - 4) % 3 != 0) return std::nullopt;
+  StatTable table;
+  for (size_t i = 3; i + 1 < cells.size(); i += 3)
+    table.rows.push_back({cells[i], std::stoi(cells[i + 1])});
+  table.total = cells.back();
+  // The count of the total row follows its caption.
+  size_t at = text.find(table.total, text.find(code + " — "));
+  std::istringstream rest(text.substr(at + table.total.size()));
+  for (std::string line; table.totalCount < 0 && std::getline(rest, line);)
+    if (line.find_first_of("0123456789") != std::string::npos) table.totalCount = std::stoi(line);
+  return table;
+}
+
+// Three definitions of the demo catalogue counted by korvatab --batch and
+// checked against the catalogue's dictionary as the server keeps it (the
+// terms with their record counts, fetched through korva-client): every
+// value with its count, no value missing, the totals, and each sort order.
+// Every record has one language, one UDC index and one year, so the
+// dictionary's record counts are the numbers of values.
+TEST_F(BatchEndToEnd, StatisticsAgreeWithTheCataloguesDictionary) {
+  if (!korva::test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  StartServer(KORVA_DEMO_DATA);
+  WriteConfig("secret", "CATALOG", 5200);
+  QString err, out;
+  ASSERT_EQ(Run({"--batch", "--output", "stat.rtf", "--stat", "101,10,1000,1", "--stat",
+                 "675^a,0,0,2", "--stat", "210^d", "run.ini"},
+                err, QProcessEnvironment::systemEnvironment(), &out),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(out.trimmed(), dir.path() + "/stat.rtf");
+  std::optional<std::string> text =
+      korva::test::LibreOfficeText(dir.path().toStdString() + "/stat.rtf");
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("Записей: 5200"), std::string::npos);
+
+  // "count#term" lines of the dictionary from `prefix` on.
+  auto dictionary = [this](const std::string& prefix) {
+    QProcess client;
+    client.start(KORVA_CLIENT_PATH,
+                 {"--host", "127.0.0.1", "--port", port, "--user", "LIBRARIAN", "--password",
+                  "secret", "terms", "CATALOG", QString::fromStdString(prefix), "300"});
+    EXPECT_TRUE(client.waitForFinished(60000));
+    std::map<std::string, int> terms;
+    std::istringstream lines(client.readAllStandardOutput().toStdString());
+    for (std::string line; std::getline(lines, line);) {
+      size_t hash = line.find('#');
+      if (hash == std::string::npos || line.compare(hash + 1, prefix.size(), prefix) != 0) continue;
+      terms[line.substr(hash + 1 + prefix.size())] = std::stoi(line.substr(0, hash));
+    }
+    return terms;
+  };
+  struct Case {
+    std::string code;
+    std::string prefix;
+    int sort;  // 0 by value, 1 by count downwards, 2 upwards
+  } cases[] = {{"101", "J=", 1}, {"675^a", "U=", 2}, {"210^d", "G=", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::map<std::string, int> terms = dictionary(c.prefix);
+    ASSERT_GE(terms.size(), 4u);
+    std::optional<StatTable> table = StatTableOf(*text, c.code);
+    ASSERT_TRUE(table) << text->substr(0, 3000);
+    std::map<std::string, int> counted;
+    int sum = 0;
+    for (const auto& [value, count] : table->rows) {
+      counted[QString::fromStdString(value).toUpper().toStdString()] = count;
+      sum += count;
+    }
+    EXPECT_EQ(counted, terms);
+    EXPECT_EQ(table->total, "Всего: " + std::to_string(terms.size()));
+    EXPECT_EQ(table->totalCount, 5200);
+    EXPECT_EQ(sum, 5200);
+    for (size_t i = 1; i < table->rows.size(); ++i) {
+      const auto& before = table->rows[i - 1];
+      const auto& after = table->rows[i];
+      bool inOrder = c.sort == 0   ? before.first < after.first
+                     : c.sort == 1 ? before.second >= after.second
+                                   : before.second <= after.second;
+      EXPECT_TRUE(inOrder) << before.first << " " << before.second << ", " << after.first << " "
+                           << after.second;
+    }
+  }
 }
 
 }  // namespace

@@ -35,6 +35,26 @@
         <source>nothing was printed</source>
         <translation>nothing was printed</translation>
     </message>
+    <message>
+        <source>--stat %1: a definition is ELEMENT[,FIRST[,SECOND[,SORT]]] with whole numbers FIRST and SECOND and a SORT of 0 to 3</source>
+        <translation>--stat %1: a definition is ELEMENT[,FIRST[,SECOND[,SORT]]] with whole numbers FIRST and SECOND and a SORT of 0 to 3</translation>
+    </message>
+    <message>
+        <source>--stat and --list: one run makes either statistics or a list</source>
+        <translation>--stat and --list: one run makes either statistics or a list</translation>
+    </message>
+    <message>
+        <source>--output %1: no document format has this extension; use one of %2 (a name without an extension is written as RTF)</source>
+        <translation>--output %1: no document format has this extension; use one of %2 (a name without an extension is written as RTF)</translation>
+    </message>
+    <message>
+        <source>the database has no statistics menu (%1)</source>
+        <translation>the database has no statistics menu (%1)</translation>
+    </message>
+    <message>
+        <source>no statistics element &quot;%1&quot; in the menu; it has: %2</source>
+        <translation>no statistics element &quot;%1&quot; in the menu; it has: %2</translation>
+    </message>
 </context>
 <context>
     <name>korva::ListOutput</name>
