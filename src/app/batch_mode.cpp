@@ -8,13 +8,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/batch_worksheets.h"
 #include "app/gui_services.h"
 #include "app/ini_file.h"
 #include "app/message_table.h"
 #include "app/settings.h"
 #include "app/start_up.h"
+#include "app/workstation_formats.h"
 #include "batch/document_format.h"
 #include "batch/run_core.h"
+#include "dialogs/dialog_server.h"
 #include "link/server_link.h"
 
 namespace korva {
@@ -83,12 +86,21 @@ std::string StatCodes(const StatPage& page) {
   return codes;
 }
 
+// The print page's files; the format language takes the upper-case table
+// among them, as the window's does.
+bool LoadPrintPage(RunCore& core, WorkstationFormats& formats, const StartFiles& files) {
+  bool complete = core.LoadPrintPage(files);
+  formats.SetUpperCaseTable(core.PrintMenus().upperCaseTable);
+  return complete;
+}
+
 }  // namespace
 
 const char kUsage[] =
     "usage: korvatab [config.ini]\n"
     "       korvatab --batch --output FILE [--list NAME | --stat DEFINITION ...]\n"
     "                [--all | --marked | --range LOW-HIGH | --search EXPR]\n"
+    "                [--answers FILE] [--field TEXT]\n"
     "                [--password-file FILE] [config.ini]\n"
     "FILE: .rtf .pdf .odt .docx .html (no extension: .rtf)\n"
     "DEFINITION: ELEMENT[,FIRST[,SECOND[,SORT]]], e.g. 700^a,10,20,1\n";
@@ -137,6 +149,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.search = true;
       line.searchExpression = args[++i];
       if (line.searchExpression.empty()) return false;
+    } else if ((arg == "--answers" || arg == "--field") && hasValue) {
+      // Given twice, the second would silently win: refused.
+      std::optional<std::string>& value = arg == "--answers" ? line.answersFile : line.field;
+      if (value) return false;
+      value = args[++i];
     } else if (arg == "--stat" && hasValue) {
       StatRow row;
       if (!ParseStatDefinition(args[++i], row, error)) return false;
@@ -228,6 +245,17 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
     return 1;
   }
 
+  BatchAnswers answers;
+  answers.field = line.field;
+  if (line.answersFile) {
+    answers.values.emplace();
+    if (!ReadAnswersFile(*line.answersFile, *answers.values)) {
+      Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "cannot read the answers file %1"))
+               .arg(Q(*line.answersFile)));
+      return 1;
+    }
+  }
+
   IniFile config(configPath);
   ReadShellSettings(config, settings);
   MessageTable messages;
@@ -241,8 +269,14 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
   link.SetPrompts(&prompts);
   dialog.SetNextFileName(
       QFileInfo(QString::fromStdString(line.output)).absoluteFilePath().toStdString());
-  RunCore core(link, OutputServices{prompts, dialog, shell, nullptr,
-                                    [&messages](int n) { return messages.Message(n); }, converter});
+  MessageText message = [&messages](int n) { return messages.Message(n); };
+  WorkstationFormats formats(link, config, settings.workdir);
+  LinkDialogServer dialogServer(link);
+  BatchWorksheets worksheets(dialogServer, formats.Engine(), prompts, message,
+                             settings.defFieldNumb, std::move(answers));
+  OutputServices services{prompts, dialog, shell, nullptr, message, converter};
+  services.worksheets = &worksheets;
+  RunCore core(link, services);
 
   RunDescription run;
   run.logIn = ReadLogInSettings(config);
@@ -283,7 +317,7 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
     }
     run.output = output;
     ready = !output.rows.empty();
-  } else if (!core.LoadPrintPage(StartFilesFrom(config, settings))) {
+  } else if (!LoadPrintPage(core, formats, StartFilesFrom(config, settings))) {
     // The user has been told: no table menu.
   } else if (page.listItems.empty()) {
     Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no lists in the menu")));

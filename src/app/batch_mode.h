@@ -5,6 +5,7 @@
 //   korvatab [config.ini]
 //   korvatab --batch --output FILE [--list NAME | --stat DEFINITION ...]
 //            [--all | --marked | --range LOW-HIGH | --search EXPR]
+//            [--answers FILE] [--field TEXT]
 //            [--password-file FILE] [config.ini]
 //
 // FILE's extension chooses the document's format (.rtf .pdf .odt .docx
@@ -14,6 +15,7 @@
 // the usage on stderr).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ struct CommandLine {
   // --stat: a statistics run instead of a list. The element is the code as
   // given; the run looks it up in the statistics menu.
   std::vector<StatRow> stats;
+  // The worksheets' values (see app/batch_worksheets.h).
+  std::optional<std::string> answersFile;
+  std::optional<std::string> field;
 };
 
 // The arguments after the program's name. False for a wrong command line:

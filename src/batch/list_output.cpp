@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "batch/message_numbers.h"
+#include "batch/worksheet_service.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
 
@@ -19,6 +20,23 @@ void Inform(const OutputServices& services, const std::string& text) {
 }
 
 }  // namespace
+
+bool AskListHeading(const OutputServices& services, const ListRunInput& input,
+                    std::string& heading) {
+  heading.clear();
+  if (!services.worksheets) return false;
+  WorksheetQuestion question;
+  question.file = input.listName + ".wss";
+  question.database = input.database;
+  question.tag = kListHeadingTag;
+  question.occurrence = 1;
+  TDbRecord record;
+  RecordInit(record);
+  if (!services.worksheets->AskSubfieldWorksheet(question, record)) return false;
+  int field = RecordFindOccurrence(record, kListHeadingTag, 1);
+  if (field > 0) heading = RecordFieldText(record, field);
+  return true;
+}
 
 bool AnswerRefused(const OutputServices& services, const ResultList& result) {
   if (!result.empty() && result[0].text == kUnregisteredClient) {
@@ -108,17 +126,20 @@ RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
   request.group = input.group;
   request.group.searchExpression = input.sexp;
   if (!name.empty() && name.front() == '#') {
-    // Such lists ask for their heading in a sub-field worksheet first; this
-    // version has no worksheet window, so the run ends here, openly.
-    services.prompts.ShowMessage(
-        services.message(msg::kCaptionError),
-        QCoreApplication::translate("korva::ListOutput",
-                                    "Список %1 требует рабочего листа подполей; в этой версии "
-                                    "он не поддерживается.")
-            .arg(QString::fromStdString(name))
-            .toStdString(),
-        PromptIcon::kWarning);
-    return RunOutcome::kStopped;
+    // Such a list prints under a heading chosen in its sub-field worksheet.
+    if (!services.worksheets) {
+      // Nobody here to answer it: better no list than one without its heading.
+      services.prompts.ShowMessage(
+          services.message(msg::kCaptionError),
+          QCoreApplication::translate("korva::ListOutput",
+                                      "Список %1 требует рабочего листа подполей, но ответить на "
+                                      "него здесь некому.")
+              .arg(QString::fromStdString(input.listName))
+              .toStdString(),
+          PromptIcon::kWarning);
+      return RunOutcome::kStopped;
+    }
+    if (!AskListHeading(services, input, request.headerText)) return RunOutcome::kCancelled;
   }
   std::vector<std::string> document;
   if (!RunPrintRequest(link, services, request, document)) return RunOutcome::kStopped;

@@ -50,6 +50,16 @@ struct ListRunInput {
   std::string workdir;
 };
 
+// The field of the sub-field worksheet record that holds a "#" list's
+// heading.
+inline constexpr int kListHeadingTag = 100;
+
+// A "#" list's heading: the list's sub-field worksheet (list name + ".wss")
+// is asked over a fresh record, and its field 100 becomes the heading.
+// False when it was cancelled or there is no worksheet service.
+bool AskListHeading(const OutputServices& services, const ListRunInput& input,
+                    std::string& heading);
+
 // The list name: the entry's text before its first blank.
 std::string ListNameOf(const std::string& listEntry);
 

@@ -91,6 +91,7 @@ using WordBasicFactory = std::function<std::unique_ptr<WordBasic>()>;
 using MessageText = std::function<std::string(int)>;
 
 class DocumentConverter;
+class WorksheetService;
 
 struct OutputServices {
   Prompts& prompts;
@@ -100,6 +101,9 @@ struct OutputServices {
   MessageText message;
   // Makes the formats other than RTF; null: only RTF can be written.
   DocumentConverter* converter = nullptr;
+  // Asks the worksheets of tables and "#" lists; null: a run that needs one
+  // says so and stops.
+  WorksheetService* worksheets = nullptr;
 };
 
 }  // namespace korva

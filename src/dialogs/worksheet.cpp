@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/dialog_server.h"
+#include "format/engine.h"
 #include "functions/uf_helpers.h"
 #include "link/line_breaks.h"
 #include "link/wire.h"
@@ -14,6 +15,18 @@ namespace {
 const std::string kNoLine;
 
 }  // namespace
+
+WorksheetFormatter FormatterOver(FormatEngine& engine, std::string database) {
+  return [&engine, database = std::move(database)](TDbRecord& record, std::string_view format,
+                                                   std::vector<std::string>& lines) {
+    return engine.FormatToLines(record, database, "!" + std::string(format), lines);
+  };
+}
+
+std::string MissingWorksheetText(std::string_view message313, std::string_view database,
+                                 std::string_view file) {
+  return std::string(message313) + " - " + std::string(database) + " - " + std::string(file);
+}
 
 std::string Shown(std::string_view line) {
   return DecodeForDisplay(line, CodePage::Windows1251());

@@ -19,11 +19,21 @@
 namespace korva {
 
 class DialogServer;
+class FormatEngine;
 
 // Evaluates a format text (UTF-8) over a record and splits its output into
 // lines; 0 or an error code, as the format language returns.
 using WorksheetFormatter =
     std::function<int(TDbRecord& record, std::string_view format, std::vector<std::string>& lines)>;
+
+// The workstation's format language over the database: a worksheet's
+// texts are UTF-8, marked as such for the engine. The engine is borrowed.
+WorksheetFormatter FormatterOver(FormatEngine& engine, std::string database);
+
+// The warning for a worksheet file that is missing or empty: message 313
+// (its text given), the database and the file.
+std::string MissingWorksheetText(std::string_view message313, std::string_view database,
+                                 std::string_view file);
 
 // The line offsets of a field block that the worksheets read.
 namespace block_line {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "batch/run_core.h"
+#include "batch/worksheet_service.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -47,6 +48,25 @@ class RecordingWordBasic : public WordBasic {
   }
   std::vector<std::string>& calls_;
   std::string failAt_;
+};
+
+// Answers the sub-field worksheet with fixed fields, or cancels it.
+class ScriptedWorksheets : public WorksheetService {
+ public:
+  bool AskWorksheet(const WorksheetQuestion&, TDbRecord&, std::vector<std::string>&) override {
+    return false;
+  }
+  bool AskSubfieldWorksheet(const WorksheetQuestion& question, TDbRecord& record) override {
+    asked.push_back(question);
+    fieldsSeen = RecordFieldCount(record);
+    if (!ok) return false;
+    for (const auto& [tag, text] : fields) RecordAddField(record, tag, text);
+    return true;
+  }
+  bool ok = true;
+  std::vector<std::pair<int, std::string>> fields;
+  std::vector<WorksheetQuestion> asked;
+  int fieldsSeen = -1;
 };
 
 class ListOutputTest : public ::testing::Test {
@@ -183,12 +203,46 @@ TEST_F(ListOutputTest, PreCheckWithHitsGoesOnToPrintWithTheExpression) {
   EXPECT_TRUE(shell.opened.empty());  // the question was answered No
 }
 
-TEST_F(ListOutputTest, WorksheetListsEndOpenlyWithoutARequest) {
+// A "#" list asks its sub-field worksheet over a fresh record; field 100
+// becomes the heading of the print request. Cancel, or nobody to ask, ends
+// the run before any request.
+TEST_F(ListOutputTest, WorksheetListsPrintUnderTheHeadingOfTheirSubfieldWorksheet) {
+  ScriptedWorksheets worksheets;
   input.listName = "#SUBJ";
+
+  // Without a worksheet service the run says why and stops.
   EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kStopped);
-  EXPECT_TRUE(server.Commands().empty());
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_NE(prompts.Messages()[0].find("#SUBJ"), std::string::npos);
+
+  OutputServices services = Services();
+  services.worksheets = &worksheets;
+  worksheets.ok = false;
+  EXPECT_EQ(RunListOutput(link, services, input), RunOutcome::kCancelled);
+  EXPECT_TRUE(server.Commands().empty());
+  EXPECT_EQ(prompts.Messages().size(), 1u);  // silently
+  ASSERT_EQ(worksheets.asked.size(), 1u);
+  EXPECT_EQ(worksheets.asked[0].file, "#SUBJ.wss");
+  EXPECT_EQ(worksheets.asked[0].database, "DEMO");
+  EXPECT_EQ(worksheets.asked[0].tag, 100);
+  EXPECT_EQ(worksheets.asked[0].occurrence, 1);
+  EXPECT_EQ(worksheets.fieldsSeen, 0);  // a fresh record
+
+  worksheets.ok = true;
+  worksheets.fields = {{200, "other"}, {100, "^aЗаголовок^bМатематика"}, {100, "second"}};
+  dialog.SetNextFileName(Path("subj.rtf"));
+  ASSERT_EQ(RunListOutput(link, services, input), RunOutcome::kOutput);
+  ASSERT_EQ(server.Commands().size(), 1u);
+  std::vector<std::string> params = server.Commands()[0].Params();
+  ASSERT_GE(params.size(), 4u);
+  EXPECT_EQ(params[1], "@#SUBJ");
+  EXPECT_EQ(params[3], "^aЗаголовок^bМатематика");
+
+  // OK without field 100: no heading.
+  worksheets.fields = {};
+  dialog.SetNextFileName(Path("subj2.rtf"));
+  ASSERT_EQ(RunListOutput(link, services, input), RunOutcome::kOutput);
+  EXPECT_EQ(server.Commands().back().Params().at(3), "");
 }
 
 TEST_F(ListOutputTest, SaveDialogLoop) {

@@ -251,6 +251,35 @@ TEST_F(BatchEndToEnd, StatisticsCountTheGroupOfElementsInTheMenu) {
   EXPECT_NE(text->find("Записей: 20"), std::string::npos) << *text;
 }
 
+// A "#" list asks its sub-field worksheet; the batch mode answers it with
+// --field, and the field becomes the document's heading.
+TEST_F(BatchEndToEnd, AWorksheetListPrintsUnderTheFieldGivenOnTheCommandLine) {
+  StartServer(KORVA_DEMO_DATA);
+  WriteConfig("secret", "CATALOG", 5200);
+  QString err;
+  ASSERT_EQ(Run({"--batch", "--output", "subj.rtf", "--list", "#subj", "--range", "1-40", "--field",
+                 "^aНовые поступления^bМатематика", "run.ini"},
+                err),
+            0)
+      << err.toStdString();
+  // A subject the worksheet's menu does not offer is refused, and nothing is
+  // printed.
+  WriteConfig("secret", "CATALOG", 5200);
+  EXPECT_EQ(Run({"--batch", "--output", "bad.rtf", "--list", "#subj", "--field", "^bАстрономия",
+                 "run.ini"},
+                err),
+            1);
+  EXPECT_TRUE(err.contains("must be one of")) << err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path() + "/bad.rtf"));
+
+  if (!korva::test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  std::optional<std::string> read =
+      korva::test::LibreOfficeText((dir.path() + "/subj.rtf").toStdString());
+  ASSERT_TRUE(read);
+  EXPECT_NE(read->find("Математика"), std::string::npos) << read->substr(0, 400);
+  EXPECT_NE(read->find("Новые поступления"), std::string::npos) << read->substr(0, 400);
+}
+
 TEST_F(BatchEndToEnd, AWrongCommandLineShowsTheUsage) {
   struct Case {
     QStringList args;
@@ -274,6 +303,8 @@ TEST_F(BatchEndToEnd, AWrongCommandLineShowsTheUsage) {
       {{"--batch", "--output", "x.rtf", "--stat", "101,10,20,4"}, "--stat 101,10,20,4: a"},
       {{"--batch", "--output", "x.rtf", "--stat", "101,10,20,1,0"}, "--stat 101,10,20,1,0: a"},
       {{"--batch", "--output", "x.rtf", "--stat", "101 - Язык,10"}, "a definition is"},
+      {{"--batch", "--output", "x.rtf", "--field", "^a1", "--field", "^a2"}, ""},
+      {{"--batch", "--output", "x.rtf", "--answers"}, ""},
   };
   for (const Case& c : wrong) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

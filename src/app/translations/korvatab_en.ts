@@ -55,6 +55,38 @@
         <source>no statistics element &quot;%1&quot; in the menu; it has: %2</source>
         <translation>no statistics element &quot;%1&quot; in the menu; it has: %2</translation>
     </message>
+    <message>
+        <source>cannot read the answers file %1</source>
+        <translation>cannot read the answers file %1</translation>
+    </message>
+    <message>
+        <source>--answers: the worksheet %1 is missing; its answers would be lost</source>
+        <translation>--answers: the worksheet %1 is missing; its answers would be lost</translation>
+    </message>
+    <message>
+        <source>--answers: %1 answers, but the worksheet %2 has %3 rows</source>
+        <translation>--answers: %1 answers, but the worksheet %2 has %3 rows</translation>
+    </message>
+    <message>
+        <source>--answers: line %1 (%2) must be one of: %3</source>
+        <translation>--answers: line %1 (%2) must be one of: %3</translation>
+    </message>
+    <message>
+        <source>--field: the sub-field worksheet %1 is missing; the field would be lost</source>
+        <translation>--field: the sub-field worksheet %1 is missing; the field would be lost</translation>
+    </message>
+    <message>
+        <source>--field: the sub-field worksheet %1 has no rows for the subfields %2</source>
+        <translation>--field: the sub-field worksheet %1 has no rows for the subfields %2</translation>
+    </message>
+    <message>
+        <source>--field: %1 (%2) must be one of: %3</source>
+        <translation>--field: %1 (%2) must be one of: %3</translation>
+    </message>
+    <message>
+        <source>--field: the value of %1 (%2) is longer than its %3 characters</source>
+        <translation>--field: the value of %1 (%2) is longer than its %3 characters</translation>
+    </message>
 </context>
 <context>
     <name>korva::ListOutput</name>
@@ -67,8 +99,8 @@
         <translation>The sorting gave no records</translation>
     </message>
     <message>
-        <source>Список %1 требует рабочего листа подполей; в этой версии он не поддерживается.</source>
-        <translation>The list %1 needs a sub-field worksheet, which this version does not support.</translation>
+        <source>Список %1 требует рабочего листа подполей, но ответить на него здесь некому.</source>
+        <translation>The list %1 needs a sub-field worksheet, but there is nobody here to answer it.</translation>
     </message>
 </context>
 <context>
