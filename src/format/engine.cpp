@@ -109,7 +109,7 @@ int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
     ++evaluating_;
     Evaluator evaluator(*this, record, dbName, scanned, out, cache);
     code = evaluator.Run();
-    --evaluating_;
+    if (--evaluating_ == 0) lastErrorOffset_ = code == kFormatOk ? 0 : evaluator.ErrorOffset();
   }
   // The delivered text ends at the first zero byte (escape literals write one).
   if (size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
@@ -165,15 +165,22 @@ int FormatEngine::ServerFallback(TDbRecord& record, std::string_view dbName,
 }
 
 int FormatEngine::FormatToLines(TDbRecord& record, std::string_view dbName,
-                                std::string_view formatText, std::vector<std::string>& lines) {
+                                std::string_view formatText, std::vector<std::string>& lines,
+                                FormatReport* report) {
   std::string text(formatText);
   for (char& c : text)
     if (c == '\x1A') c = ',';
-  std::string prepared = PrepareFormat(dbName, text);
+  FormatSource source;
+  std::string prepared = PrepareFormat(dbName, text, report ? &source : nullptr);
   std::string out;
   out.reserve(32000);
   int code = FormatRecord(record, dbName, {}, prepared, out);
   lines = SplitLines(out);
+  if (report) {
+    report->missingFiles = std::move(source.missingFiles);
+    report->place = code == kFormatOk ? FormatErrorPlace{}
+                                      : LocateFormatError(source, prepared, lastErrorOffset_);
+  }
   return code;
 }
 

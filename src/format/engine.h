@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/format_error.h"
 #include "format/format_host.h"
 #include "format/record.h"
 #include "format/scanner.h"
@@ -81,6 +82,15 @@ class FunctionLibrary {
   virtual int Call(FunctionCall& call) = 0;
 };
 
+// What FormatToLines tells besides the code, for a caller that shows its
+// author what went wrong.
+struct FormatReport {
+  // Format files that could not be fetched (see FormatSource).
+  std::vector<std::string> missingFiles;
+  // Where the error was found; meaningful when the code is not 0.
+  FormatErrorPlace place;
+};
+
 // Clean-up steps a function may request for the end of a successful evaluation.
 struct PostProcessRequests {
   bool removeRtf = false;
@@ -99,9 +109,10 @@ class FormatEngine {
   // Evaluates a format text (as the rest of the program passes it: "@name",
   // "!utf8 text" or workstation code-page text) and splits the output into
   // lines. Returns 0 or an error code; on an error the lines hold the text
-  // written before it.
+  // written before it. `report`, when given, receives the missing files and
+  // the error's place.
   int FormatToLines(TDbRecord& record, std::string_view dbName, std::string_view formatText,
-                    std::vector<std::string>& lines);
+                    std::vector<std::string>& lines, FormatReport* report = nullptr);
 
   // Evaluates an already prepared format text into `out` (cleared first).
   // formatName, when not empty, is what the server fallback sends instead of
@@ -110,8 +121,14 @@ class FormatEngine {
                    std::string_view preparedText, std::string& out);
 
   // Turns a format text into the text that is scanned: files, comments,
-  // includes, code page.
-  std::string PrepareFormat(std::string_view dbName, std::string_view formatText);
+  // includes, code page. `source`, when given, learns where each part of
+  // the result came from.
+  std::string PrepareFormat(std::string_view dbName, std::string_view formatText,
+                            FormatSource* source = nullptr);
+
+  // Where in its prepared text the last FormatRecord (called from outside
+  // an evaluation) found its error; 0 after success.
+  size_t LastErrorOffset() const { return lastErrorOffset_; }
 
   // The function library that "&" calls reach. Without one set, only the
   // record-structure function UMARCI is known.
@@ -176,6 +193,7 @@ class FormatEngine {
   std::array<bool, 256> letter_{};
   CodePage codePage_;
   std::string lastFallbackFile_;
+  size_t lastErrorOffset_ = 0;
   Scratch scratch_;
   TokenCache tokenCache_;
   std::unique_ptr<FieldPlanCache> fieldPlans_;

@@ -83,6 +83,8 @@ class Evaluator {
   // Runs the whole format; returns the code. `out` holds the text written
   // (cut to the output position, without a terminating NUL).
   int Run();
+  // Where in the text the error of Run() was found.
+  size_t ErrorOffset() const { return sc_.errorPos; }
 
  private:
   // statements

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "format/engine.h"
+#include "format/format_error.h"
 #include "platform/text.h"
 
 namespace korva {
@@ -36,43 +37,65 @@ void ReplaceBytes(std::string& text, std::string_view bytes, char with) {
 
 }  // namespace
 
-std::string FormatEngine::PrepareFormat(std::string_view dbName, std::string_view formatText) {
+std::string FormatEngine::PrepareFormat(std::string_view dbName, std::string_view formatText,
+                                        FormatSource* source) {
   const CodePage& page = codePage_;
-  // "!" marks UTF-8; anything else is workstation code-page text.
-  auto toUtf8 = [&page](std::string_view text) {
-    if (!text.empty() && text[0] == '!') return std::string(text.substr(1));
-    return page.ToUtf8(text);
-  };
   auto leadingMinus = [](std::string& text) {
     if (!text.empty() && text[0] == '-') text[0] = ',';
   };
   // A format file: comments cut line by line, lines joined with nothing.
-  auto fetchFile = [&](std::string_view name) {
-    std::string raw;
-    if (host_) raw = host_->GetTextResource(dbName, name).value_or(std::string());
-    std::string joined;
+  // "!" in front of the joined text marks UTF-8, anything else is
+  // workstation code-page text; a single-byte page converts line by line
+  // as it would all at once, which lets each line keep its place.
+  auto fetchFile = [&](std::string_view name, std::vector<FormatSource::Piece>* pieces) {
+    std::optional<std::string> found;
+    if (host_) found = host_->GetTextResource(dbName, name);
+    if (!found && source) source->missingFiles.emplace_back(name);
+    std::string_view raw = found ? std::string_view(*found) : std::string_view();
+    std::vector<std::string_view> lines;
     size_t start = 0;
     while (start <= raw.size()) {
       size_t end = raw.find('\n', start);
-      std::string_view line = std::string_view(raw).substr(
-          start, end == std::string::npos ? std::string::npos : end - start);
-      joined.append(line.substr(0, CommentStart(line)));
+      std::string_view line = raw.substr(start, end == std::string::npos ? std::string::npos
+                                                                         : end - start);
+      lines.push_back(line.substr(0, CommentStart(line)));
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    std::string text = toUtf8(joined);
+    bool utf8 = false;
+    size_t first = 0;
+    while (first < lines.size() && lines[first].empty()) ++first;
+    if (first < lines.size() && lines[first][0] == '!') {
+      utf8 = true;
+      lines[first].remove_prefix(1);
+    }
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (pieces) {
+        int column = utf8 && i == first ? 2 : 1;
+        pieces->push_back({text.size(), std::string(name), static_cast<int>(i + 1), column});
+      }
+      if (utf8)
+        text.append(lines[i]);
+      else
+        text.append(page.ToUtf8(lines[i]));
+    }
     leadingMinus(text);
     ReplaceBytes(text, "\x1A\r", ',');
     return text;
   };
 
+  std::vector<FormatSource::Piece>* pieces = source ? &source->pieces : nullptr;
+  if (source) *source = {};
   std::string text;
   if (!formatText.empty() && formatText[0] == '@') {
     std::string name(formatText.substr(1));
     if (name.find('.') == std::string::npos) name += ".pft";
-    text = fetchFile(name);
+    text = fetchFile(name, pieces);
   } else {
-    text = toUtf8(formatText);
+    bool utf8 = !formatText.empty() && formatText[0] == '!';
+    text = utf8 ? std::string(formatText.substr(1)) : page.ToUtf8(formatText);
+    if (pieces) pieces->push_back({0, std::string(), 1, utf8 ? 2 : 1});
     leadingMinus(text);
     text.resize(std::min(text.size(), CommentStart(text)));
   }
@@ -86,7 +109,10 @@ std::string FormatEngine::PrepareFormat(std::string_view dbName, std::string_vie
       continue;
     }
     std::string name = text.substr(open + 1, close - open - 1) + ".pft";
-    text.replace(open, close + 1 - open, fetchFile(name));
+    std::vector<FormatSource::Piece> included;
+    std::string replacement = fetchFile(name, source ? &included : nullptr);
+    if (source) SplicePieces(*source, text, open, close + 1, replacement.size(), included);
+    text.replace(open, close + 1 - open, replacement);
   }
   return text;
 }

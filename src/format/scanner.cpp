@@ -32,11 +32,16 @@ void Scanner::Start(std::string_view t, const std::array<unsigned char, 256>* up
   pos = 0;
   upperTable = upper;
   error = 0;
+  errorPos = 0;
+  tokStart = 0;
   kind = Tok::End;
 }
 
-void Scanner::Fail(int code) {
-  if (error == 0) error = code;
+void Scanner::FailAt(int code, size_t at) {
+  if (error == 0 && code != 0) {
+    error = code;
+    errorPos = at;
+  }
   // Pointing at a NUL ends every loop of the evaluator at once.
   static const char kNul = 0;
   text = &kNul;
@@ -113,7 +118,7 @@ void Scanner::ReadName() {
     intValue = 0;
     if ((kind == Tok::Mfn || kind == Tok::Page) && Cur() == '(') {
       intValue = ReadNumberSkipping();
-      if (Cur() != ')') return Fail(kErrParenMissing);
+      if (Cur() != ')') return FailAt(kErrParenMissing, pos);
       ++pos;
     }
     return;
@@ -155,6 +160,7 @@ void Scanner::Next() {
       litLen = e.litLen;
       intValue = e.intValue;
       number = e.number;
+      tokStart = e.begin;
       pos = e.end;
       return;
     }
@@ -163,7 +169,7 @@ void Scanner::Next() {
   Scan();
   // Only a token read without an error is kept; an error moves `text`.
   if (cached && text == cache->source_.data() && error == 0) {
-    TokenCache::Entry e{kind, function, tokLen, {}, litLen, intValue, number, pos};
+    TokenCache::Entry e{kind, function, tokLen, {}, litLen, intValue, number, tokStart, pos};
     std::memcpy(e.tokText, tokText, sizeof tokText);
     cache->slot_[start] = static_cast<int32_t>(cache->entries_.size());
     cache->entries_.push_back(e);
@@ -172,6 +178,7 @@ void Scanner::Next() {
 
 void Scanner::Scan() {
   while (Cur() == ' ') ++pos;
+  tokStart = pos;
   tokLen = 0;
   function = Fn::None;
   intValue = 0;

@@ -61,6 +61,7 @@ class TokenCache {
     int32_t litLen;
     int64_t intValue;
     double number;
+    size_t begin;
     size_t end;
   };
   std::string source_;
@@ -77,8 +78,10 @@ struct Scanner {
 
   // Reads the next token into the fields below.
   void Next();
-  // Stores an error (only the first one counts) and ends the scan.
-  void Fail(int code);
+  // Stores an error (only the first one counts) and ends the scan. The
+  // error's place is the start of the current token, or `at`.
+  void Fail(int code) { FailAt(code, tokStart); }
+  void FailAt(int code, size_t at);
 
   // Character-level helpers the evaluator needs for indentations.
   unsigned char Cur() const { return static_cast<unsigned char>(text[pos]); }
@@ -111,7 +114,9 @@ struct Scanner {
   int64_t intValue = 0;  // tag, count, literal start
   int32_t litLen = 0;
   double number = 0;
+  size_t tokStart = 0;  // where the current token begins (after blanks)
   int error = 0;
+  size_t errorPos = 0;  // where the stored error was found
 
  private:
   unsigned char Upper(unsigned char c) const { return (*upperTable)[c]; }

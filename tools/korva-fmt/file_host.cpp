@@ -1,30 +1,17 @@
 #include "file_host.h"
 
 #include <fstream>
-#include <sstream>
 
-#include "format/record.h"
+#include "app/ini_file.h"
+#include "app/settings.h"
 #include "platform/text.h"
 
 namespace korva {
 
-namespace {
+FileFormatHost::FileFormatHost(std::filesystem::path directory)
+    : directory_(std::move(directory)) {}
 
-std::string Trim(std::string_view text) {
-  size_t b = text.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  size_t e = text.find_last_not_of(" \t");
-  return std::string(text.substr(b, e - b + 1));
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-}  // namespace
+FileFormatHost::~FileFormatHost() = default;
 
 std::optional<std::string> FileFormatHost::GetTextResource(std::string_view, std::string_view fileName) {
   // Only plain names: a resource never reaches outside its directory.
@@ -34,38 +21,29 @@ std::optional<std::string> FileFormatHost::GetTextResource(std::string_view, std
   std::error_code ec;
   std::string wanted = AsciiUpper(fileName);
   for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
-    if (AsciiUpper(entry.path().filename().string()) == wanted) return ReadFile(entry.path());
+    if (AsciiUpper(entry.path().filename().string()) != wanted) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return std::nullopt;
 }
 
 bool FileFormatHost::LoadConfig(const std::filesystem::path& file) {
-  auto text = ReadFile(file);
-  if (!text) return false;
-  std::string section;
-  for (const std::string& raw : SplitLines(*text)) {
-    std::string line = Trim(raw);
-    if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      section = AsciiUpper(Trim(std::string_view(line).substr(1, line.size() - 2)));
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    config_[section][AsciiUpper(Trim(std::string_view(line).substr(0, eq)))] =
-        Trim(std::string_view(line).substr(eq + 1));
-  }
-  hasConfig_ = true;
+  // IniFile takes a missing file for an empty configuration; here it is a
+  // mistake in the command line.
+  if (!std::ifstream(file, std::ios::binary)) return false;
+  config_ = std::make_unique<IniFile>(file.string());
+  workDirectory_ = WorkDirectoryFor(config_->ReadString("MAIN", "workdir", ""),
+                                    config_->ValueExists("MAIN", "workdir"));
+  std::error_code ec;
+  std::filesystem::create_directories(workDirectory_, ec);
   return true;
 }
 
 std::optional<std::string> FileFormatHost::ConfigValue(std::string_view section, std::string_view key) {
-  if (!hasConfig_) return std::nullopt;
-  auto s = config_.find(AsciiUpper(section));
-  if (s == config_.end()) return std::nullopt;
-  auto k = s->second.find(AsciiUpper(key));
-  if (k == s->second.end()) return std::nullopt;
-  return k->second;
+  if (!config_ || !config_->ValueExists(section, key)) return std::nullopt;
+  return config_->ReadString(section, key, "");
 }
 
 }  // namespace korva
