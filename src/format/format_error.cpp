@@ -8,7 +8,9 @@ namespace korva {
 
 namespace {
 
-bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+bool StartsCharacter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
 
 // The characters the context shows on each side of the place.
 constexpr int kContextReach = 40;
@@ -17,28 +19,50 @@ constexpr int kContextReach = 40;
 
 std::string_view FormatErrorMeaning(int code) {
   switch (code) {
-    case kErrNestedGroup: return "a repeat group inside a repeat group";
-    case kErrThenMissing: return "THEN is missing after the condition";
-    case kErrParenMissing: return "\")\" is missing";
-    case kErrBadOperand: return "this cannot start an operand of an expression";
-    case kErrWrongType: return "an operand of the wrong type (number, text or condition)";
-    case kErrBadRef: return "REF needs a record number, \",\" and a format";
-    case kErrTooManyPrefixes: return "more than 1000 prefix items before one field";
-    case kErrFiMissing: return "FI is missing at the end of the condition";
-    case kErrPlusWithoutLiteral: return "\"+\" after a field must be followed by a |repeatable| literal";
-    case kErrSurplusFi: return "FI without IF";
-    case kErrSTooLong: return "the argument of S is too long";
-    case kErrTooManyRepeats: return "a repeat group repeated more than 5000 times";
-    case kErrFNotNumeric: return "an argument of F is not a number";
-    case kErrNotTextFunction: return "a function that gives a number or a condition used as a statement";
-    case kErrNotSelector: return "the argument of A or P must be a field";
-    case kErrDivisionByZero: return "division by zero";
-    case kErrSyntax: return "a character the format language does not know, or an item that cannot start here";
-    case kErrStackEmpty: return "a value was needed and there was none";
-    case kErrTooDeep: return "conditions or parentheses nested deeper than 500 levels";
-    case kErrOutputTooLarge: return "the output grew beyond 64 MiB";
-    case kErrServerNeeded: return "the format can only be evaluated by the server";
-    default: return {};
+    case kErrNestedGroup:
+      return "a repeat group inside a repeat group";
+    case kErrThenMissing:
+      return "THEN is missing after the condition";
+    case kErrParenMissing:
+      return "\")\" is missing";
+    case kErrBadOperand:
+      return "this cannot start an operand of an expression";
+    case kErrWrongType:
+      return "an operand of the wrong type (number, text or condition)";
+    case kErrBadRef:
+      return "REF needs a record number, \",\" and a format";
+    case kErrTooManyPrefixes:
+      return "more than 1000 prefix items before one field";
+    case kErrFiMissing:
+      return "FI is missing at the end of the condition";
+    case kErrPlusWithoutLiteral:
+      return "\"+\" after a field must be followed by a |repeatable| literal";
+    case kErrSurplusFi:
+      return "FI without IF";
+    case kErrSTooLong:
+      return "the argument of S is too long";
+    case kErrTooManyRepeats:
+      return "a repeat group repeated more than 5000 times";
+    case kErrFNotNumeric:
+      return "an argument of F is not a number";
+    case kErrNotTextFunction:
+      return "a function that gives a number or a condition used as a statement";
+    case kErrNotSelector:
+      return "the argument of A or P must be a field";
+    case kErrDivisionByZero:
+      return "division by zero";
+    case kErrSyntax:
+      return "a character the format language does not know, or an item that cannot start here";
+    case kErrStackEmpty:
+      return "a value was needed and there was none";
+    case kErrTooDeep:
+      return "conditions or parentheses nested deeper than 500 levels";
+    case kErrOutputTooLarge:
+      return "the output grew beyond 64 MiB";
+    case kErrServerNeeded:
+      return "the format can only be evaluated by the server";
+    default:
+      return {};
   }
 }
 

@@ -56,8 +56,8 @@ std::string FormatEngine::PrepareFormat(std::string_view dbName, std::string_vie
     size_t start = 0;
     while (start <= raw.size()) {
       size_t end = raw.find('\n', start);
-      std::string_view line = raw.substr(start, end == std::string::npos ? std::string::npos
-                                                                         : end - start);
+      std::string_view line =
+          raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
       lines.push_back(line.substr(0, CommentStart(line)));
       if (end == std::string::npos) break;
       start = end + 1;

@@ -3,12 +3,12 @@
 // @name formats from --formats, the work directory from --config.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "support/files.h"
 
@@ -45,7 +45,8 @@ class KorvaFmt : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "formats");
     WriteFile(dir_ / "rec.txt", "200#^aTitle^eSub\n700#^aSmith\n700#^aIvanov\n");
-    WriteFile(dir_ / "formats" / "Card.PFT", "v200^a,\" : \"v200^e /* comment\r\n#,v700^a+|; |\r\n");
+    WriteFile(dir_ / "formats" / "Card.PFT",
+              "v200^a,\" : \"v200^e /* comment\r\n#,v700^a+|; |\r\n");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -95,8 +96,7 @@ TEST_F(KorvaFmt, ReportsErrorCodes) {
 TEST_F(KorvaFmt, ShowsWhereAndWhyAFormatFails) {
   // Comments, CR LF, a code-page line, includes (0x1C name 0x1D) and a
   // UTF-8 file all keep their own lines and columns.
-  WriteFile(dir_ / "formats" / "two.pft",
-            "/* a card */\r\nv200^a,\r\nif v700 then 'x' fi\r\n");
+  WriteFile(dir_ / "formats" / "two.pft", "/* a card */\r\nv200^a,\r\nif v700 then 'x' fi\r\n");
   WriteFile(dir_ / "formats" / "ansi.pft", "'\xcf\xf0\xe8\xe2\xe5\xf2', ~\n");  // 'Привет', ~
   WriteFile(dir_ / "formats" / "outer.pft", "v200^a,\n'<'\x1cinner\x1d'>',(v700 (v700))\n");
   WriteFile(dir_ / "formats" / "inner.pft", "v700^a,\n  f(v700)\n");
@@ -111,16 +111,19 @@ TEST_F(KorvaFmt, ShowsWhereAndWhyAFormatFails) {
   } cases[] = {
       {"'before'#vx", 99, "  at line 1, column 10:", "    'before'#vx\n             ^\n"},
       {"!'Привет',mfn(", 19, "  at line 1, column 15:", "    'Привет',mfn(\n                 ^\n"},
-      {"if p(v200) then 'x'", 53, "  at line 1, column 20:",
-       "    if p(v200) then 'x'\n                       ^\n"},
-      {"'a' f(3/0)", 62, "  at line 1, column 10:", "    'a' f(3/0)\n" + std::string(13, ' ') + "^\n"},
+      {"if p(v200) then 'x'", 53,
+       "  at line 1, column 20:", "    if p(v200) then 'x'\n                       ^\n"},
+      {"'a' f(3/0)", 62,
+       "  at line 1, column 10:", "    'a' f(3/0)\n" + std::string(13, ' ') + "^\n"},
       {"@two", 26, "  at two.pft, line 3, column 9:",
        "    v200^a,,if v700 then 'x' fi,\n                    ^\n"},
       {"@ansi", 99, "  at ansi.pft, line 1, column 11:", "    'Привет', ~\n              ^\n"},
       {"@outer", 58, "  at inner.pft, line 2, column 9:",
        "    v200^a,'<'v700^a,  f(v700)'>',(v700 (v700))\n                             ^\n"},
-      {"@after", 20, "  at after.pft, line 1, column 14:", "    '<'v700^a' ' if\n                   ^\n"},
-      {"@utf8", 99, "  at utf8.pft, line 2, column 3:", "    'Ёлка' 'ель',  )\n                   ^\n"},
+      {"@after", 20,
+       "  at after.pft, line 1, column 14:", "    '<'v700^a' ' if\n                   ^\n"},
+      {"@utf8", 99,
+       "  at utf8.pft, line 2, column 3:", "    'Ёлка' 'ель',  )\n                   ^\n"},
   };
   for (const Case& c : cases) {
     FmtRun r = Fmt("--formats " + (dir_ / "formats").string() + " " + Quote(c.format));

@@ -13,7 +13,8 @@ FileFormatHost::FileFormatHost(std::filesystem::path directory)
 
 FileFormatHost::~FileFormatHost() = default;
 
-std::optional<std::string> FileFormatHost::GetTextResource(std::string_view, std::string_view fileName) {
+std::optional<std::string> FileFormatHost::GetTextResource(std::string_view,
+                                                           std::string_view fileName) {
   // Only plain names: a resource never reaches outside its directory.
   if (fileName.empty() || fileName.find_first_of("/\\") != std::string_view::npos ||
       fileName.find("..") != std::string_view::npos)
@@ -41,7 +42,8 @@ bool FileFormatHost::LoadConfig(const std::filesystem::path& file) {
   return true;
 }
 
-std::optional<std::string> FileFormatHost::ConfigValue(std::string_view section, std::string_view key) {
+std::optional<std::string> FileFormatHost::ConfigValue(std::string_view section,
+                                                       std::string_view key) {
   if (!config_ || !config_->ValueExists(section, key)) return std::nullopt;
   return config_->ReadString(section, key, "");
 }

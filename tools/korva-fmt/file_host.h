@@ -24,7 +24,8 @@ class FileFormatHost : public FormatHost {
   // missing.
   bool LoadConfig(const std::filesystem::path& file);
 
-  std::optional<std::string> GetTextResource(std::string_view db, std::string_view fileName) override;
+  std::optional<std::string> GetTextResource(std::string_view db,
+                                             std::string_view fileName) override;
   std::optional<std::string> ConfigValue(std::string_view section, std::string_view key) override;
   // Empty without a configuration: the file selectors then do nothing.
   std::string WorkDirectory() override { return workDirectory_; }
