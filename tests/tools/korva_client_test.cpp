@@ -67,9 +67,39 @@ TEST(ClientTool, RawCommandAndFailure) {
                                          << "Z"
                                          << "one"
                                          << "two");
-  EXPECT_EQ(run.exitCode, 0);  // the command got a valid answer
+  // A valid answer that carries a negative return code is a failure.
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "-1\nunknown\n");
+  EXPECT_EQ(run.err, "korva-client: the server answered return code -1\n");
   EXPECT_EQ(server.Requests()[1].Params(), (std::vector<std::string>{"one", "two"}));
+}
+
+// Line 0 is the return code for every command but the file reads, whose
+// answer is the file's text.
+TEST(ClientTool, ExitStatusFollowsTheReturnCode) {
+  FakeServer server([](const Request& r) {
+    if (r.Code() == "O") return AnswerTo(r, {"-140"});
+    if (r.Code() == "H") return AnswerTo(r, {"0", "3#ABC"});
+    if (r.Code() == "K") return AnswerTo(r, {"12", "0"});  // a format error code
+    if (r.Code() == "L") return AnswerTo(r, {"-5 is a line of the file"});
+    return AnswerTo(r, {"0"});
+  });
+  struct Case {
+    QStringList command;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {{"info", "NOSUCH"}, 1, "korva-client: the server answered return code -140\n"},
+      {{"terms", "IBIS", "A", "5"}, 0, ""},
+      {{"search", "IBIS", "A=B", "brief"}, 0, ""},
+      {{"file", "2.IBIS.x.mnu"}, 0, ""},
+      {{"raw", "L", "2.IBIS.x.mnu"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ClientRun run = RunClient(Base(server) << c.command);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.command.join(' ').toStdString() << run.err;
+    EXPECT_EQ(run.err, c.err) << c.command.join(' ').toStdString();
+  }
 }
 
 TEST(ClientTool, UnreachableServerGivesUp) {

@@ -6,12 +6,15 @@
 // Registers, runs the command, prints the answer's data lines (one per line,
 // bytes as received; lines the command splits at "#" are printed as
 // number "#" text again), unregisters. Exit status 0 when the command's
-// result is 1, else 1; 2 for a usage error. Questions of the retry policy
+// result is 1 and the server's return code (line 0 of the answer, for every
+// command but the file reads) is not negative, else 1 with the reason on
+// stderr; 2 for a usage error. Questions of the retry policy
 // are answered No unless --retry N allows N answers Yes.
 #include <QCoreApplication>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,10 +81,13 @@ bool ToInt(const std::string& text, int& out) {
   return true;
 }
 
-// Runs the command; -1 for a usage error.
-int RunCommand(ServerLink& link, const std::string& command, const Args& a) {
+// Runs the command; -1 for a usage error. `returnCode` gets line 0 of the
+// answer when the command has a return code there and it is a number.
+int RunCommand(ServerLink& link, const std::string& command, const Args& a,
+               std::optional<int>& returnCode) {
   ResultList result;
   int rc;
+  bool answersCode = true;
   constexpr size_t kNoSplit = SIZE_MAX;
   if (command == "info" && a.size() == 1) {
     rc = link.DatabaseInfo(a[0], result);
@@ -95,10 +101,12 @@ int RunCommand(ServerLink& link, const std::string& command, const Args& a) {
     std::vector<std::string> lines;
     rc = link.GetTextResource(path, a[0].substr(dot1 + 1, dot2 - dot1 - 1), a[0].substr(dot2 + 1),
                               lines);
+    answersCode = false;
     for (const std::string& line : lines) PrintLine(line);
   } else if (command == "files" && !a.empty()) {
     std::vector<std::string> specs = a, texts;
     rc = link.GetTextResources(specs, texts);
+    answersCode = false;
     for (size_t i = 0; i < specs.size(); ++i) {
       PrintLine("== " + specs[i]);
       for (const std::string& line : korva::SplitLines(korva::DecodeLineBreaks(texts[i])))
@@ -135,9 +143,11 @@ int RunCommand(ServerLink& link, const std::string& command, const Args& a) {
   } else if (command == "raw" && !a.empty()) {
     rc = link.RawCommand(a[0], Args(a.begin() + 1, a.end()), result);
     PrintResult(result, kNoSplit);
+    answersCode = a[0] != "L";  // the file read answers the text itself
   } else {
     return -1;
   }
+  if (rc == 1 && answersCode && !result.empty()) returnCode = korva::ParseDecimal(result[0].text);
   return rc;
 }
 
@@ -185,10 +195,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korva-client: registration failed (result %d, code %d)\n", rc, code);
     return 1;
   }
-  int result = RunCommand(link, command, args);
+  std::optional<int> returnCode;
+  int result = RunCommand(link, command, args, returnCode);
   ResultList bye;
   link.UnregisterClient(options["user"], bye);
   if (result < 0) return Usage();
   std::fflush(stdout);
-  return result == 1 ? 0 : 1;
+  if (result != 1) {
+    std::fprintf(stderr, "korva-client: the command failed (result %d)\n", result);
+    return 1;
+  }
+  if (returnCode && *returnCode < 0) {
+    std::fprintf(stderr, "korva-client: the server answered return code %d\n", *returnCode);
+    return 1;
+  }
+  return 0;
 }
