@@ -58,21 +58,26 @@ std::string ListNameOf(const std::string& listEntry) {
   return listEntry.substr(0, listEntry.find(' '));
 }
 
+bool PrintPreCheck(ServerLink& link, const OutputServices& services, const std::string& database,
+                   const RecordGroup& group) {
+  if (group.searchExpression.empty() || group.selectionList.empty() ||
+      group.selectionList.front() != "0")
+    return true;
+  ResultList result;
+  int rc = link.SearchRecords(database, group.searchExpression, 0, 0, "", result);
+  if (rc == ServerLink::kValid && result.size() > 1 && DecimalOrZero(result[1].text) <= 0) {
+    Inform(services, group.searchExpression + ": " + services.message(msg::kPrintFailed));
+    return false;
+  }
+  return true;
+}
+
 bool RunPrintRequest(ServerLink& link, const OutputServices& services, const PrintRequest& request,
                      std::vector<std::string>& document) {
   document.clear();
   const RecordGroup& group = request.group;
+  if (request.preCheck && !PrintPreCheck(link, services, request.database, group)) return false;
   ResultList result;
-  if (!group.searchExpression.empty() && !group.selectionList.empty() &&
-      group.selectionList.front() == "0") {
-    int rc = link.SearchRecords(request.database, group.searchExpression, 0, 0, "", result);
-    if (rc == ServerLink::kValid && result.size() > 1 && DecimalOrZero(result[1].text) <= 0) {
-      Inform(services, group.searchExpression + ": " + services.message(msg::kPrintFailed));
-      return false;
-    }
-  }
-
-  result.clear();
   int rc = link.PrintTable(request.database, request.tableReference, request.parameterText,
                            request.headerText, group.searchExpression, group.sequential.firstNumber,
                            group.sequential.secondNumber, request.secondFormat, group.selectionList,

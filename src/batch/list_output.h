@@ -29,11 +29,20 @@ struct PrintRequest {
   // The selection list goes with the request as it is: the server prints
   // the chosen range or marked records, not the whole database.
   RecordGroup group;
+  // A table that has searched already (or prints the records it has just
+  // written) goes without the pre-check.
+  bool preCheck = true;
 };
 
 // Whether a valid answer is a refusal: the server's return code is
 // negative, or it no longer knows this session. The user is told why.
 bool AnswerRefused(const OutputServices& services, const ResultList& result);
+
+// The pre-check of a print run: an expression over the whole database (or a
+// number range) that finds nothing stops the run with the expression and
+// message 571. True when the run goes on.
+bool PrintPreCheck(ServerLink& link, const OutputServices& services, const std::string& database,
+                   const RecordGroup& group);
 
 // The search pre-check, the print request and the empty-answer checks. On
 // success `document` holds the answer's lines after the return code.

@@ -6,6 +6,9 @@ namespace korva::msg {
 
 constexpr int kCaptionError = 138;         // caption of every box and question of the runs
 constexpr int kCaptionWarning = 140;       // caption of notices: missing menus, empty lists
+constexpr int kEmptyDatabaseList = 139;    // a table's database list file is empty
+constexpr int kNoQueryExpression = 148;    // a table's query gave no expression
+constexpr int kNoMarkedForTable = 767;     // table mode 2 without marked records or expression
 constexpr int kNoRecords = 300;            // empty search result
 constexpr int kSaveStatisticsTitle = 332;  // file dialog title on the statistics page
 constexpr int kBadRange = 489;             // refused number range

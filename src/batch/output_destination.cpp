@@ -24,14 +24,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << bytes;
-  out.close();
-  return static_cast<bool>(out);
-}
-
 QString Tr(const char* text) {
   return QCoreApplication::translate("korva::OutputDestination", text);
 }
@@ -84,6 +76,14 @@ std::string OnlyRtfWritten(const std::string& target, ConversionResult result,
 }
 
 }  // namespace
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
+}
 
 std::optional<std::string> ScriptedSaveDialog::Choose(const SaveDialogOptions& options) {
   shown_.push_back(options);

@@ -20,6 +20,9 @@ enum class OutputOutcome {
   kRtfOnly,    // not converted: only the RTF was written, and the user was told where
 };
 
+// Replaces the file's content with `bytes`; false when it cannot.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
 // The answer's lines as the document: written into a rich edit as text,
 // saved as RTF, and repaired by RtfUnescape.
 std::string ResultDocument(const std::vector<std::string>& resultLines);

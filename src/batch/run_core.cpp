@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "batch/message_numbers.h"
+#include "batch/table_run.h"
 #include "link/line_breaks.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -29,6 +30,7 @@ LogInResult RunCore::LogIn(const LogInSettings& settings) {
 }
 
 bool RunCore::LoadPrintPage(const StartFiles& files) {
+  selTab_ = files.selTab;
   return korva::LoadPrintPage(link_, files, services_.prompts, services_.message, printPage_);
 }
 
@@ -53,14 +55,43 @@ RunOutcome RunCore::Run(const RunDescription& run) {
     input.workdir = run.workdir;
     return RunStatisticsOutput(link_, services_, input, &writtenFile_);
   }
-  // Tables join the core with their own run.
+  return RunTable(run, group, std::get<TableOutput>(run.output));
+}
+
+bool RunCore::LookUpTable(const std::string& name, const std::string& database,
+                          const GroupChoice& group) {
+  tableFound_ = korva::LookUpTable(link_, printPage_.tableParameterLines, name, database,
+                                   group.sexp, group.marked, table_);
+  if (tableFound_) return true;
   services_.prompts.ShowMessage(
-      services_.message(msg::kCaptionError),
-      QCoreApplication::translate("korva::RunCore",
-                                  "Этот вид вывода в этой версии ещё не поддерживается.")
+      services_.message(msg::kCaptionWarning),
+      QCoreApplication::translate("korva::TableOutput", "Таблица %1 не описана в %2")
+          .arg(QString::fromStdString(name), QString::fromStdString(selTab_))
           .toStdString(),
-      PromptIcon::kInformation);
-  return RunOutcome::kStopped;
+      PromptIcon::kError);
+  return false;
+}
+
+RunOutcome RunCore::RunTable(const RunDescription& run, const RecordGroup& group,
+                             const TableOutput& table) {
+  if (table_.name != table.code) LookUpTable(table.code, run.database, run.group);
+  // The box has said why when the table changed.
+  if (!tableFound_) return RunOutcome::kStopped;
+  TableRunInput input;
+  input.description = table_;
+  input.code = table.code;
+  input.database = run.database;
+  input.choice = run.group;
+  input.group = group;
+  input.parameterText = ParameterText(run.parameters);
+  input.target = static_cast<int>(run.destination);
+  input.workdir = run.workdir;
+  input.dbnWork = table.dbnWork;
+  input.tagDbnList = table.tagDbnList;
+  input.diagnostics = table.diagnostics;
+  input.markedAnswer = table.markedAnswer;
+  input.currentYear = table.currentYear;
+  return RunTableOutput(link_, services_, tables_, input, &writtenFile_);
 }
 
 RunOutcome RunCore::RunList(const RunDescription& run, const RecordGroup& group,

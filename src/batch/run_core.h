@@ -14,6 +14,8 @@
 #include "batch/output_services.h"
 #include "batch/run_description.h"
 #include "batch/start_files.h"
+#include "batch/table_description.h"
+#include "batch/table_services.h"
 
 namespace korva {
 
@@ -35,6 +37,22 @@ class RunCore {
   const PrintPage& PrintMenus() const { return printPage_; }
   const StatPage& StatMenus() const { return statPage_; }
 
+  // The table run's worksheets, format language, progress and window
+  // reactions; borrowed, must outlive the core. Without them a table with a
+  // worksheet ends before it.
+  void SetTableServices(TableServices services) { tables_ = std::move(services); }
+
+  // The lookup of the chosen table, at start and on every change of the
+  // table. False, with the box shown, when the table is neither described
+  // nor computed and the group has no search expression and no marks.
+  bool LookUpTable(const std::string& name, const std::string& database, const GroupChoice& group);
+  // The table box changed without a lookup: the table's mode is unknown.
+  void ClearTableMode() {
+    table_ = TableDescription{};
+    tableFound_ = false;
+  }
+  const TableDescription& Table() const { return table_; }
+
   // One output over a logged-in link. kOutput when the document reached
   // its destination; the window closes then.
   RunOutcome Run(const RunDescription& run);
@@ -52,6 +70,8 @@ class RunCore {
 
  private:
   RunOutcome RunList(const RunDescription& run, const RecordGroup& group, const ListOutput& list);
+  RunOutcome RunTable(const RunDescription& run, const RecordGroup& group,
+                      const TableOutput& table);
 
   ServerLink& link_;
   OutputServices services_;
@@ -59,6 +79,10 @@ class RunCore {
   std::string user_;
   PrintPage printPage_;
   StatPage statPage_;
+  std::string selTab_ = "SelTabW.par";
+  TableServices tables_;
+  TableDescription table_;
+  bool tableFound_ = false;
   std::string writtenFile_;
 };
 

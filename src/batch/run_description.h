@@ -3,6 +3,7 @@
 // its controls, the batch mode from its command line; RunCore does the run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,9 +19,16 @@ struct ListOutput {
   std::string name;  // the menu entry's text before its first blank
 };
 
-// A table of the table menu. Its run arrives with the table output.
+// A table of the table menu.
 struct TableOutput {
-  std::string code;
+  std::string code;  // the entry's code, upper case; the table's name
+  std::string dbnWork = "WORK";
+  int tagDbnList = 1001;
+  bool diagnostics = false;  // show_glob_task
+  // The answer a run without a person gives to "not on the marked
+  // records?"; unset: the user is asked.
+  std::optional<bool> markedAnswer;
+  int currentYear = 0;  // 0: the clock's
 };
 
 // Statistics defined row by row in the statistics grid.

@@ -1,0 +1,342 @@
+#include "batch/computed_table.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <cmath>
+#include <optional>
+
+#include "batch/file_format_text.h"
+#include "batch/message_numbers.h"
+#include "batch/output_destination.h"
+#include "batch/start_files.h"
+#include "batch/table_column_sum.h"
+#include "link/prompts.h"
+#include "link/server_link.h"
+
+namespace korva {
+namespace {
+
+constexpr int kWorksheetTag = 100;
+constexpr int kKeyTag = 920;
+constexpr int kCaptionTag = 1;
+constexpr int kWorksheetValueTag = 991;
+
+QString Tr(const char* text) {
+  return QCoreApplication::translate("korva::TableOutput", text);
+}
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The prefix goes after the UTF-8 mark, so the format keeps its encoding.
+std::string WithPrefix(const std::string& format, const std::string& prefix) {
+  if (!format.empty() && format[0] == '!') return "!" + prefix + format.substr(1);
+  return prefix + format;
+}
+
+enum class Step { kGoOn, kStop, kCancel };
+
+class ComputedRun {
+ public:
+  ComputedRun(ServerLink& link, const OutputServices& services, const TableServices& tables,
+              const ComputedTableInput& input)
+      : link_(link),
+        services_(services),
+        tables_(tables),
+        input_(input),
+        progress_(tables.progress ? *tables.progress : silent_) {}
+
+  RunOutcome Run(const std::vector<std::string>& smfLines, std::string* writtenFile);
+
+ private:
+  void Tell(int caption, const std::string& text, PromptIcon icon) {
+    services_.prompts.ShowMessage(services_.message(caption), text, icon);
+  }
+  void Diagnostic(const std::string& file, const std::vector<std::string>& lines) {
+    if (input_.diagnostics) WriteWholeFile(input_.workdir + file, JoinedLines(lines));
+  }
+  bool Cancelled() { return progress_.CancelRequested(); }
+  void WarnAboutFullWork();
+  // A section's lines evaluated on the server over the scratch record.
+  Step EvaluateSection(std::vector<std::string>& lines);
+  Step ComputeRow(size_t row);
+  // A section's line as it is evaluated: with the worksheet value in its
+  // global variable when there is one.
+  std::string FormatFor(const std::string& line) const {
+    std::string format = FileFormatText(line);
+    if (worksheetValue_.empty()) return format;
+    return WithPrefix(format, GlobalPrefix("991", worksheetValue_, format));
+  }
+  RunOutcome TellCancelled();
+
+  ServerLink& link_;
+  const OutputServices& services_;
+  const TableServices& tables_;
+  const ComputedTableInput& input_;
+  SilentTableProgress silent_;
+  TableProgress& progress_;
+  SmfTable table_;
+  std::string key_;
+  std::string worksheetValue_;
+  TDbRecord scratch_;
+  std::vector<std::string> smfDiagnostics_;
+};
+
+void ComputedRun::WarnAboutFullWork() {
+  ResultList answer;
+  if (link_.DatabaseInfo(kComputedWorkDatabase, answer) != ServerLink::kValid || answer.empty())
+    return;
+  if (DecimalOrZero(answer[0].text) > kWorkDatabaseWarnRecords)
+    Tell(msg::kCaptionError,
+         Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Базу данных %1 следует опустошить."))
+             .arg(kComputedWorkDatabase)
+             .toStdString(),
+         PromptIcon::kError);
+}
+
+Step ComputedRun::EvaluateSection(std::vector<std::string>& lines) {
+  std::vector<std::string> output;
+  for (const std::string& line : lines) {
+    std::string format = FormatFor(line);
+    ResultList answer;
+    int rc = link_.FormatVirtualRecord(input_.database, format, scratch_, answer);
+    if (Cancelled()) return Step::kCancel;
+    // A request that raised an error answers nothing.
+    if (rc != ServerLink::kValid) answer.clear();
+    if (answer.empty()) continue;
+    if (answer[0].text != "0") {
+      Tell(msg::kCaptionWarning,
+           Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Ошибка формата %1 %2..."))
+               .arg(Q(answer[0].text), Q(format))
+               .toStdString(),
+           PromptIcon::kError);
+      return Step::kStop;
+    }
+    if (answer.size() > 1 && answer[1].text.find("NOT FOUND") != std::string::npos) {
+      Tell(msg::kCaptionWarning, answer[1].text + " (" + std::to_string(rc) + ")",
+           PromptIcon::kError);
+      return Step::kStop;
+    }
+    for (size_t i = 1; i < answer.size(); ++i) output.push_back(answer[i].text);
+  }
+  lines = std::move(output);
+  return Step::kGoOn;
+}
+
+Step ComputedRun::ComputeRow(size_t row) {
+  TDbRecord record;
+  RecordInit(record);
+  RecordAddField(record, kKeyTag, key_);
+  int firstColumnTag = 1;
+  if (!table_.captions.lines.empty()) {
+    if (row < table_.captions.lines.size() && !table_.captions.lines[row].empty())
+      RecordAddField(record, kCaptionTag, table_.captions.lines[row]);
+    firstColumnTag = 2;
+  }
+
+  ResultList hits;
+  int rc = link_.SearchRecords(input_.database, UpperCode(table_.rowQueries.lines[row]), 0, 1,
+                               "mfn", hits);
+  if (Cancelled()) return Step::kCancel;
+  std::vector<std::string> mfns;
+  if (rc == ServerLink::kValid && hits.size() > 1 && hits[0].text == "0" &&
+      DecimalOrZero(hits[1].text) > 0) {
+    mfns.push_back(hits[1].text);
+    for (size_t i = 2; i < hits.size(); ++i) mfns.push_back(std::to_string(hits[i].value));
+  }
+
+  bool summed = false;
+  // A row that found nothing has nothing to sum.
+  for (size_t column = 0; !mfns.empty() && column < table_.columns.lines.size(); ++column) {
+    const std::string& line = table_.columns.lines[column];
+    if (line.empty()) continue;
+    std::string format = FormatFor(line);
+    if (row < table_.modes.lines.size() && !table_.modes.lines[row].empty())
+      format = WithPrefix(format, GlobalPrefix(table_.modeTag, table_.modes.lines[row], format));
+    ResultList answer;
+    rc = link_.FormatRecords(input_.database, format, mfns, answer);
+    if (Cancelled()) return Step::kCancel;
+    // Without the answer the sum would be wrong: the run ends (the link
+    // has told the user why).
+    if (rc != ServerLink::kValid) return Step::kStop;
+    if (!answer.empty() && answer[0].text != "0") {
+      std::string records;
+      for (const std::string& mfn : mfns) records += mfn + ",";
+      Tell(msg::kCaptionWarning,
+           Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Ошибка формата %1 %2... не записях: %3"))
+               .arg(Q(answer[0].text), Q(format), Q(records))
+               .toStdString(),
+           PromptIcon::kError);
+      return Step::kStop;
+    }
+    double sum = ColumnSum(answer, 1);
+    if (input_.diagnostics) {
+      for (size_t i = 1; i < answer.size(); ++i) {
+        if (answer[i].value < 0) continue;
+        std::string v1;
+        for (const ResultLine& entry : answer)
+          if (entry.value == 1) {
+            v1 = entry.text;
+            break;
+          }
+        smfDiagnostics_.push_back(
+            Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Строка %1")).arg(row).toStdString());
+        smfDiagnostics_.push_back(
+            Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Колонка %1")).arg(column).toStdString());
+        smfDiagnostics_.push_back("MFN=" + std::to_string(answer[i].value) + "  V1=" + v1);
+        smfDiagnostics_.push_back(
+            Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Формат: %1")).arg(Q(format)).toStdString());
+        smfDiagnostics_.push_back(Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Результат: %1"))
+                                      .arg(Q(answer[i].text))
+                                      .toStdString());
+      }
+    }
+    if (sum > 0) {
+      RecordAddField(record, firstColumnTag + static_cast<int>(column), SumText(sum));
+      summed = true;
+    }
+  }
+
+  // A row is kept when it has a number; a caption alone is no data.
+  if (!summed) return Step::kGoOn;
+  if (!worksheetValue_.empty() && RecordTagCount(record, kWorksheetValueTag) == 0)
+    RecordAddField(record, kWorksheetValueTag, worksheetValue_);
+  ResultList stored;
+  rc = link_.WriteRecord(kComputedWorkDatabase, 0, 1, record, stored);
+  if (rc != ServerLink::kValid) return Step::kStop;
+  return Cancelled() ? Step::kCancel : Step::kGoOn;
+}
+
+RunOutcome ComputedRun::TellCancelled() {
+  progress_.Hide();
+  Diagnostic("FormatSmf.txt", smfDiagnostics_);
+  Tell(msg::kCaptionError,
+       Tr(QT_TRANSLATE_NOOP("korva::TableOutput",
+                            "Построение таблицы прервано. Строки, записанные до отмены, "
+                            "остались в базе данных %1 с ключом %2; таблица не напечатана."))
+           .arg(kComputedWorkDatabase, Q(key_))
+           .toStdString(),
+       PromptIcon::kInformation);
+  return RunOutcome::kStopped;
+}
+
+RunOutcome ComputedRun::Run(const std::vector<std::string>& smfLines, std::string* writtenFile) {
+  std::optional<DocumentTarget> target;
+  if (input_.target == 0) {
+    target = ChooseOutputFile(services_, services_.message(msg::kSaveListTitle), input_.workdir);
+    if (!target) return RunOutcome::kCancelled;
+  }
+
+  WarnAboutFullWork();
+  table_ = ParseSmfTable(smfLines);
+
+  if (!input_.code.empty()) {
+    TDbRecord worksheet;
+    RecordInit(worksheet);
+    if (!tables_.dialogs ||
+        !tables_.dialogs->ShowSubfieldWorksheet(input_.code + ".WSS", input_.database, worksheet))
+      return RunOutcome::kCancelled;
+    int n = RecordFindOccurrence(worksheet, kWorksheetTag, 1);
+    if (n > 0) worksheetValue_ = RecordFieldText(worksheet, n);
+  }
+
+  key_ = NewRunKey();
+  RecordInit(scratch_);
+  RecordAddField(scratch_, kKeyTag, key_);
+  if (!worksheetValue_.empty()) RecordAddField(scratch_, kWorksheetValueTag, worksheetValue_);
+
+  struct Evaluated {
+    SmfSection* section;
+    std::string diagnostic;
+  } sections[] = {{&table_.rowQueries, "ROWQRY.txt"},
+                  {&table_.captions, "FLDTEXT.txt"},
+                  {&table_.modes, "FLDMODE" + table_.modeTag + ".txt"}};
+  for (Evaluated& evaluated : sections) {
+    Step step = EvaluateSection(evaluated.section->lines);
+    if (step == Step::kCancel) return TellCancelled();
+    if (step == Step::kStop) return RunOutcome::kStopped;
+    Diagnostic(evaluated.diagnostic, evaluated.section->lines);
+  }
+  for (const std::string& line : table_.altColumns.lines) {
+    std::vector<std::string> columns = {line};
+    Step step = EvaluateSection(columns);
+    if (step == Step::kCancel) return TellCancelled();
+    if (step == Step::kStop) return RunOutcome::kStopped;
+    if (columns.size() > kMaxTableColumns) columns.resize(kMaxTableColumns);
+    table_.columns.lines = std::move(columns);
+  }
+  Diagnostic("FLDSUM.txt", table_.columns.lines);
+
+  size_t rows = table_.rowQueries.lines.size();
+  progress_.Step(0);
+  for (size_t row = 0; row < rows; ++row) {
+    progress_.Step(static_cast<int>(row * 100 / (rows > 1 ? rows - 1 : 1)));
+    if (Cancelled()) return TellCancelled();
+    Step step = ComputeRow(row);
+    if (step == Step::kCancel) return TellCancelled();
+    if (step == Step::kStop) {
+      progress_.Hide();
+      return RunOutcome::kStopped;
+    }
+  }
+  progress_.Hide();
+  Diagnostic("FormatSmf.txt", smfDiagnostics_);
+
+  ResultList found;
+  std::string expression = "\"" + key_ + "\"";
+  int rc = link_.SearchRecords(kComputedWorkDatabase, expression, 0, 1, "mfn", found);
+  if (rc != ServerLink::kValid || found.size() <= 1 || found[0].text != "0" ||
+      DecimalOrZero(found[1].text) <= 0) {
+    Tell(msg::kCaptionError,
+         Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Нет данных для таблицы.")).toStdString(),
+         PromptIcon::kInformation);
+    return RunOutcome::kStopped;
+  }
+  PrintRequest request;
+  request.database = kComputedWorkDatabase;
+  request.tableReference = "@" + input_.name;
+  request.headerText = worksheetValue_;
+  request.group.selectionList = {"0", "0", "0"};
+  request.group.searchExpression = expression;
+  request.preCheck = false;
+  std::vector<std::string> document;
+  if (!RunPrintRequest(link_, services_, request, document)) return RunOutcome::kStopped;
+
+  if (!target) {
+    return OutputToWordProcessor(services_, input_.workdir, document, true) ==
+                   OutputOutcome::kPrinted
+               ? RunOutcome::kOutput
+               : RunOutcome::kStopped;
+  }
+  OutputOutcome outcome = SaveDocumentAs(services_, *target, document);
+  if (outcome != OutputOutcome::kWritten) return RunOutcome::kStopped;
+  if (writtenFile) *writtenFile = target->path;
+  return RunOutcome::kOutput;
+}
+
+}  // namespace
+
+std::string NewRunKey() {
+  return std::to_string(QRandomGenerator::global()->bounded(999999));
+}
+
+std::string GlobalPrefix(const std::string& tag, const std::string& value,
+                         const std::string& format) {
+  return "&uf('+7W" + tag + "#" + TextForFormat(value, format) + "'),";
+}
+
+RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
+                            const TableServices& tables, const ComputedTableInput& input,
+                            const std::vector<std::string>& smfLines, std::string* writtenFile) {
+  ComputedRun run(link, services, tables, input);
+  return run.Run(smfLines, writtenFile);
+}
+
+}  // namespace korva

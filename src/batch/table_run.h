@@ -1,0 +1,57 @@
+// A run of the table tab: an ordinary table printed by the server from its
+// output form over a group of records the table's description prepares (a
+// worksheet's answers, a search expression by the table's mode, a header,
+// records gathered from several databases), or a computed table when the
+// server has name + ".smf".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/list_output.h"
+#include "batch/record_group.h"
+#include "batch/table_description.h"
+#include "batch/table_services.h"
+
+namespace korva {
+
+class ServerLink;
+
+struct TableRunInput {
+  TableDescription description;  // from the lookup
+  std::string code;              // the chosen entry's code (upper case)
+  std::string database;          // Dbname
+  GroupChoice choice;            // Sexp and the marked records
+  RecordGroup group;             // as the record group built it
+  std::string parameterText;
+  int target = 0;  // 0 RTF file, 1 word processor
+  std::string workdir;
+  std::string dbnWork = "WORK";
+  int tagDbnList = 1001;
+  bool diagnostics = false;  // show_glob_task
+  // The answer to "not on the marked records?" of a run without a person;
+  // unset: the user is asked.
+  std::optional<bool> markedAnswer;
+  int currentYear = 0;  // 0: the clock's
+};
+
+RunOutcome RunTableOutput(ServerLink& link, const OutputServices& services,
+                          const TableServices& tables, const TableRunInput& input,
+                          std::string* writtenFile = nullptr);
+
+// The answers file of a worksheet: work directory + the worksheet's name
+// up to its first "." + ".txt".
+std::string WorksheetAnswersFile(const std::string& workdir, const std::string& worksheet);
+
+// The databases of a database list (a menu file's code lines up to the
+// first line beginning "*****").
+std::vector<std::string> DatabaseListNames(const std::vector<std::string>& lines);
+
+// The texts of a search or formatting answer from line `first` on (the
+// records' outputs, one term per output line), joined with "+"; empty unless
+// the answer is a success. Empty outputs are left out: they would make the
+// expression unreadable.
+std::string JoinedHitTexts(const ResultList& answer, size_t first);
+
+}  // namespace korva
