@@ -68,6 +68,14 @@ TBatchForm::TBatchForm(FormServices services, const std::string& configArgument,
     settings_.startDirectory += '/';
   BuildComponents();
   FormCreate(configArgument);
+  TableServices tables;
+  tables.format = [this](TDbRecord& record, std::string_view database, std::string_view format,
+                         std::vector<std::string>& lines) {
+    return formats_.Engine().FormatToLines(record, database, format, lines);
+  };
+  tables.progress = &tableProgress_;
+  tables.markedDropped = [this] { MarkedDropped(); };
+  core_.SetTableServices(std::move(tables));
 }
 
 TBatchForm::~TBatchForm() = default;
@@ -280,6 +288,10 @@ void TBatchForm::ShowPrintPage() {
   if (!complete) return;
   for (const std::string& item : page.tableItems) ui_.PrintTabComboBox->addItem(Q(item));
   ui_.PrintTabComboBox->setCurrentIndex(page.tableIndex);
+  // The lookup runs once at start, then on every change of the table.
+  if (ui_.PrintTabComboBox->currentIndex() >= 0) PrintTabComboBoxChange();
+  connect(ui_.PrintTabComboBox, &QComboBox::currentIndexChanged, this,
+          &TBatchForm::PrintTabComboBoxChange, Qt::UniqueConnection);
   ui_.PrintListComboBox->clear();
   for (const std::string& item : page.listItems) ui_.PrintListComboBox->addItem(Q(item));
   ui_.PrintListComboBox->setCurrentIndex(page.listIndex);
@@ -348,11 +360,12 @@ RunDescription TBatchForm::Description() const {
   } else if (ui_.PrintModePageControl->currentWidget() == ui_.PrintListTabSheet) {
     run.output = ListOutput{ListNameOf(ui_.PrintListComboBox->currentText().toStdString())};
   } else {
-    int table = ui_.PrintTabComboBox->currentIndex();
-    const std::vector<std::string>& codes = core_.PrintMenus().tableCodes;
-    run.output = TableOutput{table >= 0 && static_cast<size_t>(table) < codes.size()
-                                 ? codes[static_cast<size_t>(table)]
-                                 : std::string()};
+    TableOutput table;
+    table.code = ChosenTableCode();
+    table.dbnWork = settings_.dbnWork;
+    table.tagDbnList = settings_.tagDbnList;
+    table.diagnostics = settings_.showGlobTask == 1;
+    run.output = table;
   }
   for (QLineEdit* edit : {ui_.Parameter1Edit, ui_.Parameter2Edit, ui_.Parameter3Edit})
     run.parameters.push_back(edit->text().toStdString());
@@ -363,6 +376,8 @@ RunDescription TBatchForm::Description() const {
 }
 
 RunOutcome TBatchForm::RunBitBtnClick() {
+  // The table runs let events through between their requests.
+  if (running_) return RunOutcome::kStopped;
   if (ui_.OptionPageControl->currentIndex() == 1) {
     QTableWidgetItem* cell = ui_.StatStringGrid->item(1, 1);
     if (cell == nullptr || cell->text().isEmpty()) return RunOutcome::kStopped;
@@ -370,14 +385,59 @@ RunOutcome TBatchForm::RunBitBtnClick() {
     return RunOutcome::kStopped;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  running_ = true;
+  cancelRequested_ = false;
   RunOutcome outcome = core_.Run(Description());
+  running_ = false;
+  ui_.TableProgressBar->hide();
   QApplication::restoreOverrideCursor();
   if (outcome == RunOutcome::kOutput) close();
   return outcome;
 }
 
 void TBatchForm::CancelBitBtnClick() {
+  if (running_) {
+    cancelRequested_ = true;
+    return;
+  }
   close();
+}
+
+std::string TBatchForm::ChosenTableCode() const {
+  int table = ui_.PrintTabComboBox->currentIndex();
+  const std::vector<std::string>& codes = core_.PrintMenus().tableCodes;
+  return table >= 0 && static_cast<size_t>(table) < codes.size() ? codes[static_cast<size_t>(table)]
+                                                                 : std::string();
+}
+
+void TBatchForm::PrintTabComboBoxChange() {
+  core_.ClearTableMode();
+  std::string code = ChosenTableCode();
+  if (settings_.curMfn == 0 && !code.empty())
+    core_.LookUpTable(code, settings_.dbname, Description().group);
+}
+
+// A table run left the marked records aside: from now on there are none.
+void TBatchForm::MarkedDropped() {
+  settings_.marked = 0;
+  ui_.ModeButtons->button(kAllRecords)->setChecked(true);
+  ui_.MarkedLabel->setText(Q(Message(66)) + " 0");
+  caption_ = Q(Message(576)) + " - " + Q(Message(574));
+  setWindowTitle(caption_);
+}
+
+void TBatchForm::TableProgressBar::Step(int percent) {
+  form_.ui_.TableProgressBar->setValue(percent);
+  form_.ui_.TableProgressBar->show();
+  QCoreApplication::processEvents();
+}
+
+void TBatchForm::TableProgressBar::Hide() {
+  form_.ui_.TableProgressBar->hide();
+}
+
+bool TBatchForm::TableProgressBar::CancelRequested() {
+  return form_.cancelRequested_;
 }
 
 void TBatchForm::ModeRadioGroupClick(int item) {
@@ -405,6 +465,12 @@ bool TBatchForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TBatchForm::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // The run ends first, after the request it waits for.
+    cancelRequested_ = true;
+    event->ignore();
+    return;
+  }
   if (!closed_) FormClose();
   QWidget::closeEvent(event);
 }

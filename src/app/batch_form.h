@@ -65,7 +65,10 @@ class TBatchForm : public QWidget {
   void StartTimerTimer();
   // Builds the group and runs the output of the page and tab shown.
   RunOutcome RunBitBtnClick();
+  // Closes the form; during a table run it asks the run to stop instead.
   void CancelBitBtnClick();
+  // The table box changed: the table is looked up again.
+  void PrintTabComboBoxChange();
   void ModeRadioGroupClick(int item);
   void ButtonPanelResize();
   void GroupPanelResize();
@@ -157,6 +160,19 @@ class TBatchForm : public QWidget {
   void ShowStatPage();
   OutputServices Output();
   std::vector<StatRow> StatRows() const;
+  std::string ChosenTableCode() const;
+  void MarkedDropped();
+  // The table run's progress bar and the Cancel that goes with it.
+  class TableProgressBar : public TableProgress {
+   public:
+    explicit TableProgressBar(TBatchForm& form) : form_(form) {}
+    void Step(int percent) override;
+    void Hide() override;
+    bool CancelRequested() override;
+
+   private:
+    TBatchForm& form_;
+  };
   std::string Message(int n) const { return messages_.Message(n); }
 
   Controls ui_;
@@ -170,6 +186,9 @@ class TBatchForm : public QWidget {
   int groupPanelHeight_ = 0;
   int formHeight_ = 0;
   bool cancelResult_ = false;
+  bool running_ = false;
+  bool cancelRequested_ = false;
+  TableProgressBar tableProgress_{*this};
   bool closed_ = false;
 };
 

@@ -94,11 +94,18 @@ bool LoadPrintPage(RunCore& core, WorkstationFormats& formats, const StartFiles&
   return complete;
 }
 
+// The menu's table codes, for a run that named none of them.
+std::string TableNames(const PrintPage& page) {
+  std::string names;
+  for (const std::string& code : page.tableCodes) names += (names.empty() ? "" : ", ") + code;
+  return names;
+}
+
 }  // namespace
 
 const char kUsage[] =
     "usage: korvatab [config.ini]\n"
-    "       korvatab --batch --output FILE [--list NAME | --stat DEFINITION ...]\n"
+    "       korvatab --batch --output FILE [--list NAME | --table NAME | --stat DEFINITION ...]\n"
     "                [--all | --marked | --range LOW-HIGH | --search EXPR]\n"
     "                [--answers FILE] [--field TEXT]\n"
     "                [--password-file FILE] [config.ini]\n"
@@ -158,10 +165,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       StatRow row;
       if (!ParseStatDefinition(args[++i], row, error)) return false;
       line.stats.push_back(row);
-    } else if ((arg == "--output" || arg == "--list" || arg == "--password-file") && hasValue) {
-      std::string& value = arg == "--output" ? line.output
-                           : arg == "--list" ? line.list
-                                             : line.passwordFile;
+    } else if ((arg == "--output" || arg == "--list" || arg == "--table" ||
+                arg == "--password-file") &&
+               hasValue) {
+      std::string& value = arg == "--output"  ? line.output
+                           : arg == "--list"  ? line.list
+                           : arg == "--table" ? line.table
+                                              : line.passwordFile;
       value = args[++i];
     } else if (!arg.empty() && arg[0] == '-' && arg.size() > 1) {
       return false;
@@ -175,6 +185,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   if (!line.stats.empty() && !line.list.empty()) {
     error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
                                  "--stat and --list: one run makes either statistics or a list"))
+                .toStdString();
+    return false;
+  }
+  if (!line.table.empty() && (!line.list.empty() || !line.stats.empty())) {
+    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                 "--table with --list or --stat: one run makes one output"))
                 .toStdString();
     return false;
   }
@@ -293,6 +309,7 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
   bool ready = false;
   const PrintPage& page = core.PrintMenus();
   int listIndex = -1;
+  int tableIndex = -1;
   if (statistics) {
     core.LoadStatPage(StartFilesFrom(config, settings));
     const StatPage& stat = core.StatMenus();
@@ -319,6 +336,22 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
     ready = !output.rows.empty();
   } else if (!LoadPrintPage(core, formats, StartFilesFrom(config, settings))) {
     // The user has been told: no table menu.
+  } else if (!line.table.empty()) {
+    tableIndex = FindTableEntry(page, line.table);
+    if (tableIndex < 0) {
+      Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no table \"%1\" in the menu; it has: %2"))
+               .arg(Q(line.table), Q(TableNames(page))));
+    } else {
+      TableOutput table;
+      table.code = page.tableCodes[static_cast<size_t>(tableIndex)];
+      table.dbnWork = settings.dbnWork;
+      table.tagDbnList = settings.tagDbnList;
+      table.diagnostics = settings.showGlobTask == 1;
+      // No person to ask: a table that leaves the marked records aside runs.
+      table.markedAnswer = true;
+      run.output = table;
+      ready = true;
+    }
   } else if (page.listItems.empty()) {
     Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no lists in the menu")));
   } else if ((listIndex = line.list.empty() ? page.listIndex : FindListEntry(page, line.list)) <
@@ -344,6 +377,18 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
     }
     run.destination = Destination::kRtfFile;
     run.workdir = settings.workdir;
+    if (const auto* table = std::get_if<TableOutput>(&run.output)) {
+      TableServices tables;
+      tables.format = [&formats](TDbRecord& record, std::string_view database,
+                                 std::string_view text, std::vector<std::string>& lines) {
+        return formats.Engine().FormatToLines(record, database, text, lines);
+      };
+      core.SetTableServices(tables);
+      // A table nothing describes or computes: the box has said so.
+      if (!core.LookUpTable(table->code, run.database, run.group)) ready = false;
+    }
+  }
+  if (ready) {
     RunOutcome outcome = core.Run(run);
     if (outcome == RunOutcome::kOutput && !core.WrittenFile().empty()) {
       std::printf("%s\n", core.WrittenFile().c_str());
@@ -356,7 +401,7 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
   // (a statistics run has not loaded the print page and leaves them alone).
   if (!statistics) {
     config.WriteInteger("Main", "PRINTLISTINDEX", listIndex >= 0 ? listIndex : page.listIndex);
-    config.WriteInteger("Main", "PRINTTABINDEX", page.tableIndex);
+    config.WriteInteger("Main", "PRINTTABINDEX", tableIndex >= 0 ? tableIndex : page.tableIndex);
   }
   config.UpdateFile();
   core.LogOut();

@@ -3,7 +3,7 @@
 // the same RunCore the main window uses; no window is created.
 //
 //   korvatab [config.ini]
-//   korvatab --batch --output FILE [--list NAME | --stat DEFINITION ...]
+//   korvatab --batch --output FILE [--list NAME | --table NAME | --stat DEFINITION ...]
 //            [--all | --marked | --range LOW-HIGH | --search EXPR]
 //            [--answers FILE] [--field TEXT]
 //            [--password-file FILE] [config.ini]
@@ -31,6 +31,7 @@ struct CommandLine {
   bool batch = false;
   std::string output;
   std::string list;
+  std::string table;  // a table of the table menu instead of a list
   std::string config;
   std::string passwordFile;
   int group = kAllRecords;  // kAllRecords, kMarkedRecords, kNumberRange; see search
@@ -50,7 +51,7 @@ struct CommandLine {
 // an unknown option, a missing value, two group options, a range that is
 // not LOW-HIGH, --batch without --output, an output file of no format
 // here, a statistics definition that is not ELEMENT[,FIRST[,SECOND[,SORT]]]
-// or --stat beside --list. `error` then says what is wrong where a word
+// or --stat beside --list, or --table beside either. `error` then says what is wrong where a word
 // more than the usage helps (empty otherwise).
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 

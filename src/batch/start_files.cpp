@@ -135,6 +135,13 @@ int FindListEntry(const PrintPage& page, const std::string& name) {
   return -1;
 }
 
+int FindTableEntry(const PrintPage& page, const std::string& name) {
+  std::string wanted = UpperCode(DisplayText(name));
+  for (size_t i = 0; i < page.tableCodes.size(); ++i)
+    if (page.tableCodes[i] == wanted) return static_cast<int>(i);
+  return -1;
+}
+
 void LoadStatPage(ServerLink& link, const StartFiles& files, const MessageText& message,
                   StatPage& page) {
   page = StatPage{};

@@ -57,6 +57,10 @@ bool LoadPrintPage(ServerLink& link, const StartFiles& files, Prompts& prompts,
 // without regard to case; -1 when the menu has none.
 int FindListEntry(const PrintPage& page, const std::string& name);
 
+// The table entry whose code is `name`, without regard to case; -1 when the
+// menu has none.
+int FindTableEntry(const PrintPage& page, const std::string& name);
+
 struct StatPage {
   std::vector<std::string> statItems;
   std::vector<std::string> sortItems;

@@ -28,14 +28,6 @@ void Tell(const OutputServices& services, int caption, const std::string& text, 
   services.prompts.ShowMessage(services.message(caption), text, icon);
 }
 
-std::vector<std::string> ReadAnswers(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return SplitLines(bytes.str());
-}
-
 bool WriteAnswers(const std::string& path, const std::vector<std::string>& answers) {
   std::string text;
   for (const std::string& answer : answers) text += answer + "\r\n";
@@ -67,6 +59,16 @@ std::string FirstOccurrence(const TDbRecord& record, int tag) {
 }
 
 }  // namespace
+
+bool ReadAnswersFile(const std::string& path, std::vector<std::string>& answers) {
+  answers.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  answers = SplitLines(bytes.str());
+  return true;
+}
 
 std::string WorksheetAnswersFile(const std::string& workdir, const std::string& worksheet) {
   return workdir + worksheet.substr(0, worksheet.find('.')) + ".txt";
@@ -136,12 +138,21 @@ RunOutcome RunTableOutput(ServerLink& link, const OutputServices& services,
   TDbRecord worksheet;
   std::vector<std::string> answers;
   if (!table.worksheet.empty()) {
-    if (!tables.dialogs) return RunOutcome::kCancelled;
+    if (!tables.dialogs) {
+      Tell(services, msg::kCaptionError,
+           Tr(QT_TRANSLATE_NOOP("korva::TableOutput",
+                                "Таблица %1 требует рабочего листа %2; в этой версии он не "
+                                "поддерживается."))
+               .arg(QString::fromStdString(name), QString::fromStdString(table.worksheet))
+               .toStdString(),
+           PromptIcon::kWarning);
+      return RunOutcome::kStopped;
+    }
     std::string answersFile = WorksheetAnswersFile(input.workdir, table.worksheet);
     TableWorksheetRequest request;
     request.file = table.worksheet;
     request.database = input.database;
-    request.previousAnswers = ReadAnswers(answersFile);
+    ReadAnswersFile(answersFile, request.previousAnswers);
     RecordInit(worksheet);
     if (!tables.dialogs->ShowWorksheet(request, worksheet, answers)) return RunOutcome::kCancelled;
     WriteAnswers(answersFile, answers);
