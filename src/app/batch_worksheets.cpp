@@ -34,18 +34,6 @@ bool ChoosesFromMenu(std::string_view menuText, const std::string& value, std::s
 
 }  // namespace
 
-bool ReadAnswersFile(const std::string& path, std::vector<std::string>& answers) {
-  answers.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string text = bytes.str();
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  answers = SplitLines(text);
-  return true;
-}
-
 BatchWorksheets::BatchWorksheets(DialogServer& server, FormatEngine& formats, Prompts& prompts,
                                  MessageText message, int blockSize, BatchAnswers answers)
     : server_(server),

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/answers_file.h"
 #include "batch/output_services.h"
 #include "batch/worksheet_service.h"
 #include "dialogs/subfield_worksheet.h"
@@ -32,11 +33,6 @@ struct BatchAnswers {
   std::optional<std::vector<std::string>> values;  // --answers, UTF-8
   std::optional<std::string> field;                // --field, UTF-8
 };
-
-// The lines of an answers file as the worksheet takes them: UTF-8, a byte
-// order mark and the line ends (LF or CR LF) dropped. False when it cannot
-// be read.
-bool ReadAnswersFile(const std::string& path, std::vector<std::string>& answers);
 
 class BatchWorksheets : public WorksheetService {
  public:

@@ -10,6 +10,7 @@
 #include "batch/output_destination.h"
 #include "batch/start_files.h"
 #include "batch/table_column_sum.h"
+#include "batch/worksheet_service.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
 
@@ -240,8 +241,21 @@ RunOutcome ComputedRun::Run(const std::vector<std::string>& smfLines, std::strin
   if (!input_.code.empty()) {
     TDbRecord worksheet;
     RecordInit(worksheet);
-    if (!tables_.dialogs ||
-        !tables_.dialogs->ShowSubfieldWorksheet(input_.code + ".WSS", input_.database, worksheet))
+    WorksheetQuestion question;
+    question.file = input_.code + ".WSS";
+    question.database = input_.database;
+    question.tag = kWorksheetTag;
+    if (!services_.worksheets) {
+      Tell(msg::kCaptionError,
+           Tr(QT_TRANSLATE_NOOP("korva::TableOutput",
+                                "Таблица %1 требует рабочего листа %2; в этой версии он не "
+                                "поддерживается."))
+               .arg(Q(input_.name), Q(question.file))
+               .toStdString(),
+           PromptIcon::kWarning);
+      return RunOutcome::kStopped;
+    }
+    if (!services_.worksheets->AskSubfieldWorksheet(question, worksheet))
       return RunOutcome::kCancelled;
     int n = RecordFindOccurrence(worksheet, kWorksheetTag, 1);
     if (n > 0) worksheetValue_ = RecordFieldText(worksheet, n);

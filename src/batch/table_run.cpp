@@ -1,16 +1,15 @@
 #include "batch/table_run.h"
 
 #include <QCoreApplication>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "batch/answers_file.h"
 #include "batch/computed_table.h"
 #include "batch/file_format_text.h"
 #include "batch/message_numbers.h"
 #include "batch/multi_database_collect.h"
 #include "batch/output_destination.h"
 #include "batch/table_dates.h"
+#include "batch/worksheet_service.h"
 #include "link/line_breaks.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -19,6 +18,8 @@ namespace korva {
 namespace {
 
 constexpr int kDatabasePath = 10;
+// The number the worksheet's "@" defaults are stored under.
+constexpr int kWorksheetNumber = 100;
 
 QString Tr(const char* text) {
   return QCoreApplication::translate("korva::TableOutput", text);
@@ -26,12 +27,6 @@ QString Tr(const char* text) {
 
 void Tell(const OutputServices& services, int caption, const std::string& text, PromptIcon icon) {
   services.prompts.ShowMessage(services.message(caption), text, icon);
-}
-
-bool WriteAnswers(const std::string& path, const std::vector<std::string>& answers) {
-  std::string text;
-  for (const std::string& answer : answers) text += answer + "\r\n";
-  return WriteWholeFile(path, text);
 }
 
 const std::vector<std::string> kAllRecordsList = {"0", "0", "0"};
@@ -59,20 +54,6 @@ std::string FirstOccurrence(const TDbRecord& record, int tag) {
 }
 
 }  // namespace
-
-bool ReadAnswersFile(const std::string& path, std::vector<std::string>& answers) {
-  answers.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  answers = SplitLines(bytes.str());
-  return true;
-}
-
-std::string WorksheetAnswersFile(const std::string& workdir, const std::string& worksheet) {
-  return workdir + worksheet.substr(0, worksheet.find('.')) + ".txt";
-}
 
 std::vector<std::string> DatabaseListNames(const std::vector<std::string>& lines) {
   std::vector<std::string> names;
@@ -138,7 +119,7 @@ RunOutcome RunTableOutput(ServerLink& link, const OutputServices& services,
   TDbRecord worksheet;
   std::vector<std::string> answers;
   if (!table.worksheet.empty()) {
-    if (!tables.dialogs) {
+    if (!services.worksheets) {
       Tell(services, msg::kCaptionError,
            Tr(QT_TRANSLATE_NOOP("korva::TableOutput",
                                 "Таблица %1 требует рабочего листа %2; в этой версии он не "
@@ -149,13 +130,15 @@ RunOutcome RunTableOutput(ServerLink& link, const OutputServices& services,
       return RunOutcome::kStopped;
     }
     std::string answersFile = WorksheetAnswersFile(input.workdir, table.worksheet);
-    TableWorksheetRequest request;
-    request.file = table.worksheet;
-    request.database = input.database;
-    ReadAnswersFile(answersFile, request.previousAnswers);
+    WorksheetQuestion question;
+    question.file = table.worksheet;
+    question.database = input.database;
+    question.tag = kWorksheetNumber;
+    ReadAnswersFile(answersFile, question.previousAnswers);
     RecordInit(worksheet);
-    if (!tables.dialogs->ShowWorksheet(request, worksheet, answers)) return RunOutcome::kCancelled;
-    WriteAnswers(answersFile, answers);
+    if (!services.worksheets->AskWorksheet(question, worksheet, answers))
+      return RunOutcome::kCancelled;
+    WriteAnswersFile(answersFile, answers);
   }
 
   // The databases to gather from, named by the worksheet.

@@ -40,14 +40,6 @@ RunOutcome RunTableOutput(ServerLink& link, const OutputServices& services,
                           const TableServices& tables, const TableRunInput& input,
                           std::string* writtenFile = nullptr);
 
-// The answers file of a worksheet: work directory + the worksheet's name
-// up to its first "." + ".txt".
-std::string WorksheetAnswersFile(const std::string& workdir, const std::string& worksheet);
-
-// A worksheet's answers as such a file keeps them (and --answers gives
-// them): UTF-8, one per line. False when the file cannot be read.
-bool ReadAnswersFile(const std::string& path, std::vector<std::string>& answers);
-
 // The databases of a database list (a menu file's code lines up to the
 // first line beginning "*****").
 std::vector<std::string> DatabaseListNames(const std::vector<std::string>& lines);

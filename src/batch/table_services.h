@@ -1,9 +1,8 @@
-// What a table run needs from the outside world beyond the output services:
-// the two worksheets, the format language on this side of the link, the
-// progress bar with its Cancel, and the window's reaction when a run gives
-// up the marked records. The window fills them with its dialogs and
-// widgets; the batch mode with the answers of its command line; tests with
-// scripted stand-ins.
+// What a table run needs from the outside world beyond the output services
+// (whose worksheet service asks the worksheets): the format language on
+// this side of the link, the progress bar with its Cancel, and the window's
+// reaction when a run gives up the marked records. The window fills them
+// with its widgets; the batch mode and tests with stand-ins.
 #pragma once
 
 #include <functional>
@@ -14,30 +13,6 @@
 #include "format/record.h"
 
 namespace korva {
-
-// A worksheet of the table description, as the window shows it.
-struct TableWorksheetRequest {
-  std::string file;      // the worksheet file, in the database's directory
-  std::string database;  // Dbname
-  int number = 100;
-  // The answers of the last run of this worksheet, one per row; empty rows
-  // keep their defaults.
-  std::vector<std::string> previousAnswers;
-};
-
-class TableDialogs {
- public:
-  virtual ~TableDialogs() = default;
-  // The worksheet. True for OK: `record` (cleared before) is then the
-  // worksheet record and `answers` the grid's values, one per row in row
-  // order, as they are to be kept for the next run.
-  virtual bool ShowWorksheet(const TableWorksheetRequest& request, TDbRecord& record,
-                             std::vector<std::string>& answers) = 0;
-  // The sub-field worksheet `file` for field 100 of a fresh `record`. True
-  // for OK.
-  virtual bool ShowSubfieldWorksheet(const std::string& file, const std::string& database,
-                                     TDbRecord& record) = 0;
-};
 
 // Evaluates a format text ("@name", "!" + UTF-8, or code-page text) over a
 // record on this side of the link; 0 or the format's error code.
@@ -67,8 +42,7 @@ class SilentTableProgress : public TableProgress {
 };
 
 struct TableServices {
-  TableDialogs* dialogs = nullptr;  // null: tables with a worksheet end before it
-  ClientFormatter format;           // null: formats on this side give nothing
+  ClientFormatter format;  // null: formats on this side give nothing
   TableProgress* progress = nullptr;
   // A run that was told to leave the marked records: the window shows no
   // marked records from then on (the group item, the label, the caption).

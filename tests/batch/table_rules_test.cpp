@@ -3,6 +3,7 @@
 // description lookup, the gathering key format and the database list.
 #include <gtest/gtest.h>
 
+#include "batch/answers_file.h"
 #include "batch/computed_table.h"
 #include "batch/multi_database_collect.h"
 #include "batch/smf_file.h"

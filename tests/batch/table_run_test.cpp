@@ -11,6 +11,7 @@
 
 #include "batch/run_core.h"
 #include "batch/table_dates.h"
+#include "batch/worksheet_service.h"
 #include "demo_catalogue.h"
 #include "format/engine.h"
 #include "link/program_end.h"
@@ -25,25 +26,24 @@ using test::PrintedMfns;
 using test::ReadFileBytes;
 
 // The worksheets as a person fills them: the given fields on OK.
-class ScriptedTableDialogs : public TableDialogs {
+class ScriptedWorksheets : public WorksheetService {
  public:
-  bool ShowWorksheet(const TableWorksheetRequest& request, TDbRecord& record,
-                     std::vector<std::string>& answers) override {
-    shown.push_back(request.file);
-    previous = request.previousAnswers;
+  bool AskWorksheet(const WorksheetQuestion& question, TDbRecord& record,
+                    std::vector<std::string>& values) override {
+    shown.push_back(question.file);
+    previous = question.previousAnswers;
     if (!ok) return false;
-    answers.clear();
+    values.clear();
     for (const auto& [tag, value] : rows) {
       if (!value.empty()) RecordAddField(record, tag, value);
-      answers.push_back(value);
+      values.push_back(value);
     }
     return true;
   }
-  bool ShowSubfieldWorksheet(const std::string& file, const std::string&,
-                             TDbRecord& record) override {
-    shown.push_back(file);
+  bool AskSubfieldWorksheet(const WorksheetQuestion& question, TDbRecord& record) override {
+    shown.push_back(question.file);
     if (!ok) return false;
-    RecordAddField(record, 100, field);
+    RecordAddField(record, question.tag, field);
     return true;
   }
   std::vector<std::pair<int, std::string>> rows;
@@ -99,7 +99,10 @@ class TableRunTest : public ::testing::Test {
     if (core) core->LogOut();
   }
   OutputServices Services() {
-    return {prompts, dialog, shell, nullptr, [](int n) { return "m" + std::to_string(n); }};
+    OutputServices services{prompts, dialog, shell, nullptr,
+                            [](int n) { return "m" + std::to_string(n); }};
+    services.worksheets = &dialogs;
+    return services;
   }
   std::string Db(const std::string& file) const { return demo.Data() + "/db/CATALOG/" + file; }
   // The table prints every record as "MFN=<n>".
@@ -115,7 +118,6 @@ class TableRunTest : public ::testing::Test {
       files.tabMnu = "tabw.mnu";
       EXPECT_TRUE(core->LoadPrintPage(files));
       TableServices services;
-      services.dialogs = &dialogs;
       services.progress = progress;
       services.markedDropped = [this] { ++markedDropped; };
       services.format = [this](TDbRecord& record, std::string_view database,
@@ -162,7 +164,7 @@ class TableRunTest : public ::testing::Test {
   RecordingProgramEnd end;
   FixedSaveDialog dialog;
   RecordingShellOpener shell;
-  ScriptedTableDialogs dialogs;
+  ScriptedWorksheets dialogs;
   FormatEngine engine;
   TableProgress* progress = nullptr;
   int markedDropped = 0;

@@ -87,6 +87,14 @@
         <source>--field: the value of %1 (%2) is longer than its %3 characters</source>
         <translation>--field: the value of %1 (%2) is longer than its %3 characters</translation>
     </message>
+    <message>
+        <source>--table with --list or --stat: one run makes one output</source>
+        <translation>--table with --list or --stat: one run makes one output</translation>
+    </message>
+    <message>
+        <source>no table &quot;%1&quot; in the menu; it has: %2</source>
+        <translation>no table &quot;%1&quot; in the menu; it has: %2</translation>
+    </message>
 </context>
 <context>
     <name>korva::ListOutput</name>
@@ -144,13 +152,6 @@
     <message>
         <source>Открыть его для просмотра тоже не удалось: нет программы для файлов RTF. Документ сохранён в файле %1</source>
         <translation>It could not be opened for viewing either: there is no program for RTF files. The document is saved in the file %1</translation>
-    </message>
-</context>
-<context>
-    <name>korva::RunCore</name>
-    <message>
-        <source>Этот вид вывода в этой версии ещё не поддерживается.</source>
-        <translation>This kind of output is not supported in this version yet.</translation>
     </message>
 </context>
 <context>
@@ -266,6 +267,61 @@
     <message>
         <source>Ожидание ответа от сервера</source>
         <translation>Waiting for the server&apos;s answer</translation>
+    </message>
+</context>
+<context>
+    <name>korva::TableOutput</name>
+    <message>
+        <source>Базу данных %1 следует опустошить.</source>
+        <translation>The database %1 should be emptied.</translation>
+    </message>
+    <message>
+        <source>Ошибка формата %1 %2...</source>
+        <translation>Format error %1 %2...</translation>
+    </message>
+    <message>
+        <source>Ошибка формата %1 %2... не записях: %3</source>
+        <translation>Format error %1 %2... on the records: %3</translation>
+    </message>
+    <message>
+        <source>Строка %1</source>
+        <translation>Row %1</translation>
+    </message>
+    <message>
+        <source>Колонка %1</source>
+        <translation>Column %1</translation>
+    </message>
+    <message>
+        <source>Формат: %1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>Результат: %1</source>
+        <translation>Result: %1</translation>
+    </message>
+    <message>
+        <source>Построение таблицы прервано. Строки, записанные до отмены, остались в базе данных %1 с ключом %2; таблица не напечатана.</source>
+        <translation>The table was cancelled. The rows stored before the cancel stay in the database %1 under the key %2; the table was not printed.</translation>
+    </message>
+    <message>
+        <source>Таблица %1 требует рабочего листа %2; в этой версии он не поддерживается.</source>
+        <translation>The table %1 needs the worksheet %2, which this version does not support.</translation>
+    </message>
+    <message>
+        <source>Нет данных для таблицы.</source>
+        <translation>No data for the table.</translation>
+    </message>
+    <message>
+        <source>Сбор записей из нескольких баз данных прерван; таблица не напечатана.</source>
+        <translation>Gathering records from several databases was cancelled; the table was not printed.</translation>
+    </message>
+    <message>
+        <source>Таблица %1 не описана в %2</source>
+        <translation>The table %1 is not described in %2</translation>
+    </message>
+    <message>
+        <source>Таблица будет выполнена не на отмеченных записях. Продолжить?</source>
+        <translation>The table will not be run on the marked records. Continue?</translation>
     </message>
 </context>
 </TS>

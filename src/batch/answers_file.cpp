@@ -1,0 +1,33 @@
+#include "batch/answers_file.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "batch/output_destination.h"
+#include "format/record.h"
+
+namespace korva {
+
+bool ReadAnswersFile(const std::string& path, std::vector<std::string>& answers) {
+  answers.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string text = bytes.str();
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  answers = SplitLines(text);
+  return true;
+}
+
+bool WriteAnswersFile(const std::string& path, const std::vector<std::string>& answers) {
+  std::string text;
+  for (const std::string& answer : answers) text += answer + "\r\n";
+  return WriteWholeFile(path, text);
+}
+
+std::string WorksheetAnswersFile(const std::string& workdir, const std::string& worksheet) {
+  return workdir + worksheet.substr(0, worksheet.find('.')) + ".txt";
+}
+
+}  // namespace korva
