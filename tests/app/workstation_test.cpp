@@ -172,7 +172,11 @@ TEST_F(WorkstationTest, MenusAndRememberedPositions) {
   std::string written = ReadFileBytes(Start() + "korvatab.ini");
   EXPECT_NE(written.find("PRINTTABINDEX=1"), std::string::npos);
   EXPECT_NE(written.find("PRINTLISTINDEX=0"), std::string::npos);
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"A", "L", "L", "B"}));
+  // A table nothing describes: the server is asked for its computed-table
+  // file, and the box says the table is not described.
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"A", "L", "L", "L", "B"}));
+  EXPECT_EQ(prompts.Messages(),
+            std::vector<std::string>{"Таблица AUTHORS не описана в SelTabW.par"});
 }
 
 // The engine the run's formats use: before log-in it has the built-in
@@ -327,7 +331,8 @@ TEST_F(WorkstationTest, EnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
   form.ControlsForTest().EditMin->setText("1");
   form.ControlsForTest().PrintModePageControl->setCurrentWidget(
       form.ControlsForTest().PrintTabTabSheet);
-  form.ControlsForTest().RunBitBtn->click();
+  // A table the descriptions do not know.
+  form.ControlsForTest().PrintTabComboBox->setCurrentIndex(1);
   expectEnglish("tables");
   ASSERT_TRUE(form.SelectListByName("#subj"));
   form.ControlsForTest().RunBitBtn->click();

@@ -126,6 +126,7 @@ class TableEndToEnd : public ::testing::Test {
     std::vector<std::string> lines;
     std::istringstream text(texts_[table]);
     for (std::string line; std::getline(text, line);) {
+      if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
       lines.push_back(line);
     }
@@ -199,9 +200,11 @@ TEST_F(TableEndToEnd, OrdinaryTablesCountAndSumTheirGroup) {
   // The header comes from the worksheet's answers.
   EXPECT_NE(std::find(subj.begin(), subj.end(), "Книги по теме: Экономика"), subj.end());
 
-  // Every book of every author of the year's records.
+  // Every book of every author of the year's records (the title's books for
+  // a record without an author).
   std::string authors;
-  for (const std::string& out : Outputs(year, "(if p(v700) then '\"A='v700^a'\"' fi)"))
+  for (const std::string& out :
+       Outputs(year, "if p(v700) then '\"A='v700^a'\"' else '\"T='v200^a'\"' fi"))
     if (!out.empty()) authors += (authors.empty() ? "" : "+") + out;
   std::vector<int> books = Hits(authors);
   ASSERT_GT(books.size(), year.size());
