@@ -121,77 +121,182 @@ void WriteTotalRow(RtfDocument& doc, const OutputForm& form, const Totals& total
   doc.TableRow(cells, cellWidths, true);
 }
 
-std::string ListTotalLine(const OutputForm& form, const Totals& totals,
-                          const std::string& caption) {
-  (void)form;
+std::string ListTotalLine(const Totals& totals, const std::string& caption) {
   return caption + ": " + std::to_string(totals.records);
 }
 
-void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
-                std::vector<std::string>& out) {
-  Database* db = core.Databases().Open(request.Param(0), worker.engine);
-  if (!db) {
-    out.push_back(std::to_string(kErrNoDatabase));
-    return;
-  }
-  std::optional<OutputForm> form = LoadForm(core.Data(), db->Name(), request.Param(1));
-  if (!form) {
-    out.push_back(std::to_string(kErrNoOutputForm));
-    return;
-  }
+// What a "7" request asks for, read and checked.
+struct PrintJob {
+  Database* db = nullptr;
+  OutputForm form;
+  std::vector<std::string> parameters;  // the filled-in parameter lines
+  std::string heading;
+  GroupSpec spec;
+};
+
+// The request's database, output form, texts and record group; 0 or the
+// return code that refuses the request.
+int ReadPrintJob(ServerCore& core, const Request& request, WorkerContext& worker, PrintJob& job) {
+  job.db = core.Databases().Open(request.Param(0), worker.engine);
+  if (!job.db) return kErrNoDatabase;
+  std::optional<OutputForm> form = LoadForm(core.Data(), job.db->Name(), request.Param(1));
+  if (!form) return kErrNoOutputForm;
+  job.form = std::move(*form);
   // The parameter text (request parameter 2): the workstation's three
   // parameter boxes, one line each; those filled in are printed under the
   // heading, so the reader sees what the list was made for.
-  std::vector<std::string> parameters;
   for (const std::string& line : SplitLines(DecodeLineBreaks(request.Param(2)))) {
     std::string text = TrimBreaks(line);
-    if (!text.empty()) parameters.push_back(std::move(text));
+    if (!text.empty()) job.parameters.push_back(std::move(text));
   }
-  std::string heading = TrimBreaks(DecodeLineBreaks(request.Param(3)));
-  if (heading.empty()) heading = form->title;
-  GroupSpec spec = GroupSpecFromRequest(request, 4);
+  job.heading = TrimBreaks(DecodeLineBreaks(request.Param(3)));
+  if (job.heading.empty()) job.heading = job.form.title;
+  job.spec = GroupSpecFromRequest(request, 4);
+  return kOk;
+}
 
+// The form's formats, prepared once for the whole group; an empty text
+// stands for a format the form does not have.
+struct PrintFormats {
+  std::string sort;
+  std::string group;
+  std::vector<std::string> cells;  // the list entry, or one per column
+};
+
+PrintFormats PrepareFormats(WorkerContext& worker, const PrintJob& job) {
   auto prepare = [&](const std::string& format) {
     return format.empty() ? std::string()
-                          : worker.engine.PrepareFormat(db->Name(), FormatForEngine(format));
+                          : worker.engine.PrepareFormat(job.db->Name(), FormatForEngine(format));
   };
-  const std::string sortFormat = prepare(form->sortFormat);
-  const std::string groupFormat = prepare(form->groupFormat);
-  std::vector<std::string> cellFormats;
-  if (form->list) {
-    cellFormats.push_back(prepare(form->entryFormat));
+  PrintFormats formats{prepare(job.form.sortFormat), prepare(job.form.groupFormat), {}};
+  if (job.form.list) {
+    formats.cells.push_back(prepare(job.form.entryFormat));
   } else {
-    for (const OutputColumn& column : form->columns) cellFormats.push_back(prepare(column.format));
+    for (const OutputColumn& column : job.form.columns)
+      formats.cells.push_back(prepare(column.format));
   }
+  return formats;
+}
 
-  size_t found = 0;
-  std::vector<Row> rows;
+// One row per record of the group that has a sort key (every record when
+// there is no sort format); `found` counts the group's records. 0 or a
+// format error code.
+int CollectRows(WorkerContext& worker, const PrintJob& job, const PrintFormats& formats,
+                std::vector<Row>& rows, size_t& found) {
+  Database& db = *job.db;
   std::string output;
-  int code = ForEachGroupRecord(*db, worker, spec, [&](TDbRecord& record, int32_t mfn) {
+  return ForEachGroupRecord(db, worker, job.spec, [&](TDbRecord& record, int32_t mfn) {
     ++found;
     Row row;
     row.mfn = mfn;
-    if (!sortFormat.empty()) {
-      int c = FormatFirstLine(worker, *db, record, sortFormat, row.sortKey);
+    if (!formats.sort.empty()) {
+      int c = FormatFirstLine(worker, db, record, formats.sort, row.sortKey);
       if (c != 0) return c;
       // Without a key the record has no place in a sorted output.
       if (row.sortKey.empty()) return 0;
       row.sortKey = KeyForComparing(row.sortKey);
     }
-    if (!groupFormat.empty()) {
-      int c = FormatFirstLine(worker, *db, record, groupFormat, row.group);
+    if (!formats.group.empty()) {
+      int c = FormatFirstLine(worker, db, record, formats.group, row.group);
       if (c != 0) return c;
       row.groupKey = KeyForComparing(row.group);
     }
-    for (const std::string& format : cellFormats) {
-      int c = worker.engine.FormatRecord(record, db->Name(), {}, format, output);
+    for (const std::string& format : formats.cells) {
+      int c = worker.engine.FormatRecord(record, db.Name(), {}, format, output);
       if (c != 0) return c;
       row.cells.push_back(TrimBreaks(output));
     }
     rows.push_back(std::move(row));
     return 0;
   });
-  if (code != 0) {
+}
+
+// By group, then sort key, then MFN; the order of the group when the form
+// neither sorts nor groups.
+void SortRows(const PrintFormats& formats, std::vector<Row>& rows) {
+  if (formats.sort.empty() && formats.group.empty()) return;
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    int c = CompareKeys(a.groupKey, b.groupKey);
+    if (c != 0) return c < 0;
+    c = CompareKeys(a.sortKey, b.sortKey);
+    if (c != 0) return c < 0;
+    return a.mfn < b.mfn;
+  });
+}
+
+// The document: heading, parameter lines, the column captions of a table,
+// the rows with each group's caption and total, the grand total.
+std::vector<std::string> WriteDocument(const PrintJob& job, bool grouped,
+                                       const std::vector<Row>& rows) {
+  const OutputForm& form = job.form;
+  RtfDocument doc(form.fontSize, form.landscape);
+  if (!job.heading.empty()) doc.Heading(job.heading);
+  for (const std::string& parameter : job.parameters) doc.Paragraph(parameter);
+  std::vector<int> widths;
+  std::vector<std::string> captions;
+  if (!form.list) {
+    if (form.numbered) {
+      widths.push_back(5);
+      captions.push_back("№");
+    }
+    for (const OutputColumn& column : form.columns) {
+      widths.push_back(column.width);
+      captions.push_back(column.caption);
+    }
+    doc.TableRow(captions, widths, true);
+  }
+  Totals all, group;
+  size_t number = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    bool newGroup = grouped && (i == 0 || rows[i - 1].groupKey != row.groupKey);
+    if (newGroup) {
+      group = Totals{};
+      if (form.list)
+        doc.Paragraph(row.group, true);
+      else
+        doc.TableRow({row.group}, {1}, true);
+    }
+    ++number;
+    if (form.list) {
+      std::string entry = row.cells[0];
+      if (form.numbered && !IsRtfGroup(entry)) entry = std::to_string(number) + ". " + entry;
+      doc.Paragraph(entry);
+    } else {
+      std::vector<std::string> cells;
+      if (form.numbered) cells.push_back(std::to_string(number));
+      cells.insert(cells.end(), row.cells.begin(), row.cells.end());
+      doc.TableRow(cells, widths);
+    }
+    AddToTotals(all, form, row);
+    AddToTotals(group, form, row);
+    bool groupEnds = grouped && (i + 1 == rows.size() || rows[i + 1].groupKey != row.groupKey);
+    if (groupEnds) {
+      std::string caption = form.totalCaption + " (" + row.group + ")";
+      if (form.list)
+        doc.Paragraph(ListTotalLine(group, caption), true);
+      else
+        WriteTotalRow(doc, form, group, caption, widths);
+    }
+  }
+  if (form.list)
+    doc.Paragraph(ListTotalLine(all, form.totalCaption), true);
+  else
+    WriteTotalRow(doc, form, all, form.totalCaption, widths);
+  return doc.Finish();
+}
+
+void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
+                std::vector<std::string>& out) {
+  PrintJob job;
+  if (int code = ReadPrintJob(core, request, worker, job); code != kOk) {
+    out.assign(1, std::to_string(code));
+    return;
+  }
+  const PrintFormats formats = PrepareFormats(worker, job);
+  size_t found = 0;
+  std::vector<Row> rows;
+  if (int code = CollectRows(worker, job, formats, rows, found); code != 0) {
     out.assign(1, std::to_string(code));
     return;
   }
@@ -203,73 +308,10 @@ void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
     out = {std::to_string(kOk), std::string(kSortResultEmpty)};
     return;
   }
-  if (!sortFormat.empty() || !groupFormat.empty()) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-      int c = CompareKeys(a.groupKey, b.groupKey);
-      if (c != 0) return c < 0;
-      c = CompareKeys(a.sortKey, b.sortKey);
-      if (c != 0) return c < 0;
-      return a.mfn < b.mfn;
-    });
-  }
-
-  RtfDocument doc(form->fontSize, form->landscape);
-  if (!heading.empty()) doc.Heading(heading);
-  for (const std::string& parameter : parameters) doc.Paragraph(parameter);
-  std::vector<int> widths;
-  std::vector<std::string> captions;
-  if (!form->list) {
-    if (form->numbered) {
-      widths.push_back(5);
-      captions.push_back("№");
-    }
-    for (const OutputColumn& column : form->columns) {
-      widths.push_back(column.width);
-      captions.push_back(column.caption);
-    }
-    doc.TableRow(captions, widths, true);
-  }
-  const bool grouped = !groupFormat.empty();
-  Totals all, group;
-  size_t number = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const Row& row = rows[i];
-    bool newGroup = grouped && (i == 0 || rows[i - 1].groupKey != row.groupKey);
-    if (newGroup) {
-      group = Totals{};
-      if (form->list)
-        doc.Paragraph(row.group, true);
-      else
-        doc.TableRow({row.group}, {1}, true);
-    }
-    ++number;
-    if (form->list) {
-      std::string entry = row.cells[0];
-      if (form->numbered && !IsRtfGroup(entry)) entry = std::to_string(number) + ". " + entry;
-      doc.Paragraph(entry);
-    } else {
-      std::vector<std::string> cells;
-      if (form->numbered) cells.push_back(std::to_string(number));
-      cells.insert(cells.end(), row.cells.begin(), row.cells.end());
-      doc.TableRow(cells, widths);
-    }
-    AddToTotals(all, *form, row);
-    AddToTotals(group, *form, row);
-    bool groupEnds = grouped && (i + 1 == rows.size() || rows[i + 1].groupKey != row.groupKey);
-    if (groupEnds) {
-      std::string caption = form->totalCaption + " (" + row.group + ")";
-      if (form->list)
-        doc.Paragraph(ListTotalLine(*form, group, caption), true);
-      else
-        WriteTotalRow(doc, *form, group, caption, widths);
-    }
-  }
-  if (form->list)
-    doc.Paragraph(ListTotalLine(*form, all, form->totalCaption), true);
-  else
-    WriteTotalRow(doc, *form, all, form->totalCaption, widths);
+  SortRows(formats, rows);
   out = {std::to_string(kOk)};
-  for (std::string& line : doc.Finish()) out.push_back(std::move(line));
+  for (std::string& line : WriteDocument(job, !formats.group.empty(), rows))
+    out.push_back(std::move(line));
 }
 
 }  // namespace

@@ -245,67 +245,74 @@ void WriteDistribution(RtfDocument& doc, const Tally& tally, int limit) {
                true);
 }
 
-void RunStatistics(ServerCore& core, const Request& request, WorkerContext& worker,
-                   std::vector<std::string>& out) {
-  Database* db = core.Databases().Open(request.Param(0), worker.engine);
-  if (!db) {
-    out.push_back(std::to_string(kErrNoDatabase));
-    return;
-  }
+// The definitions of the request (parameter 1, one per line) with their
+// formats prepared; lines that define nothing are passed over.
+std::vector<Definition> ReadDefinitions(WorkerContext& worker, const Database& db,
+                                        const Request& request) {
   std::vector<Definition> definitions;
   for (const std::string& line : SplitLines(DecodeLineBreaks(request.Param(1)))) {
     std::optional<Definition> d = ParseDefinition(line);
     if (!d) continue;
     d->prepared =
-        worker.engine.PrepareFormat(db->Name(), FormatForEngine(ElementFormat(d->element)));
+        worker.engine.PrepareFormat(db.Name(), FormatForEngine(ElementFormat(d->element)));
     definitions.push_back(std::move(*d));
   }
-  if (definitions.empty()) {
-    out.push_back(std::to_string(kErrBadParameters));
-    return;
+  return definitions;
+}
+
+// Counts every line of one record's output as a value, cut to `cut`
+// characters; blank lines count nothing.
+void CountValues(std::string_view output, int cut, Tally& tally) {
+  std::string_view rest = output;
+  while (!rest.empty()) {
+    size_t end = rest.find_first_of("\r\n");
+    std::string_view raw = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    std::string converted;
+    if (!IsValidUtf8(raw)) raw = converted = CodePage::Windows1251().ToUtf8(raw);
+    std::string_view value = TrimmedView(CutCharacters(TrimmedView(raw), cut));
+    if (value.empty()) continue;
+    ++tally.counted;
+    auto it = tally.index.find(value);
+    if (it == tally.index.end()) {
+      it = tally.index.emplace(std::string(value), tally.values.size()).first;
+      tally.values.emplace_back(std::string(value), 0);
+    }
+    ++tally.values[it->second].second;
   }
-  GroupSpec spec = GroupSpecFromRequest(request, 2);
-  std::vector<Tally> tallies(definitions.size());
-  size_t records = 0;
+}
+
+// One tally per definition over the group's records; `records` counts them.
+// 0 or a format error code.
+int CountGroup(WorkerContext& worker, Database& db, const GroupSpec& spec,
+               const std::vector<Definition>& definitions, std::vector<Tally>& tallies,
+               size_t& records) {
+  tallies.assign(definitions.size(), Tally{});
   std::string output;
   // Definition by definition over each batch of records: the engine keeps
   // a format scanned while it runs over many records, and would scan again
   // at every switch between definitions.
-  int code = ForEachGroupBatch(*db, worker, spec, [&](std::vector<TDbRecord>& batch) {
+  return ForEachGroupBatch(db, worker, spec, [&](std::vector<TDbRecord>& batch) {
     records += batch.size();
     for (size_t d = 0; d < definitions.size(); ++d) {
-      Tally& tally = tallies[d];
       for (TDbRecord& record : batch) {
-        int c = worker.engine.FormatRecord(record, db->Name(), {}, definitions[d].prepared, output);
+        int c = worker.engine.FormatRecord(record, db.Name(), {}, definitions[d].prepared, output);
         if (c != 0) return c;
-        std::string_view rest = output;
-        while (!rest.empty()) {
-          size_t end = rest.find_first_of("\r\n");
-          std::string_view raw = rest.substr(0, end);
-          rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-          std::string converted;
-          if (!IsValidUtf8(raw)) raw = converted = CodePage::Windows1251().ToUtf8(raw);
-          std::string_view value = TrimmedView(CutCharacters(TrimmedView(raw), definitions[d].cut));
-          if (value.empty()) continue;
-          ++tally.counted;
-          auto it = tally.index.find(value);
-          if (it == tally.index.end()) {
-            it = tally.index.emplace(std::string(value), tally.values.size()).first;
-            tally.values.emplace_back(std::string(value), 0);
-          }
-          ++tally.values[it->second].second;
-        }
+        CountValues(output, definitions[d].cut, tallies[d]);
       }
     }
     return 0;
   });
-  if (code != 0) {
-    out.assign(1, std::to_string(code));
-    return;
-  }
-  std::unordered_map<std::string, std::string> names = MenuDescriptions(core.Data(), db->Name());
+}
+
+// The document: a heading, each definition's title (with its description
+// from stt.mnu) and table, the number of records.
+std::vector<std::string> WriteStatistics(const DataDirectory& data, const Database& db,
+                                         const std::vector<Definition>& definitions,
+                                         std::vector<Tally>& tallies, size_t records) {
+  std::unordered_map<std::string, std::string> names = MenuDescriptions(data, db.Name());
   RtfDocument doc;
-  doc.Heading("Статистика: " + db->Name());
+  doc.Heading("Статистика: " + db.Name());
   for (size_t d = 0; d < definitions.size(); ++d) {
     const Definition& def = definitions[d];
     SortValues(tallies[d].values, def.order);
@@ -316,8 +323,32 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
     WriteDistribution(doc, tallies[d], def.limit);
   }
   doc.Paragraph("Записей: " + std::to_string(records));
+  return doc.Finish();
+}
+
+void RunStatistics(ServerCore& core, const Request& request, WorkerContext& worker,
+                   std::vector<std::string>& out) {
+  Database* db = core.Databases().Open(request.Param(0), worker.engine);
+  if (!db) {
+    out.assign(1, std::to_string(kErrNoDatabase));
+    return;
+  }
+  std::vector<Definition> definitions = ReadDefinitions(worker, *db, request);
+  if (definitions.empty()) {
+    out.assign(1, std::to_string(kErrBadParameters));
+    return;
+  }
+  std::vector<Tally> tallies;
+  size_t records = 0;
+  int code =
+      CountGroup(worker, *db, GroupSpecFromRequest(request, 2), definitions, tallies, records);
+  if (code != 0) {
+    out.assign(1, std::to_string(code));
+    return;
+  }
   out = {std::to_string(kOk)};
-  for (std::string& line : doc.Finish()) out.push_back(std::move(line));
+  for (std::string& line : WriteStatistics(core.Data(), *db, definitions, tallies, records))
+    out.push_back(std::move(line));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/listener.h"
@@ -17,11 +18,82 @@
 
 namespace {
 
+constexpr int kExitUsage = 2;
+constexpr int kExitCannotListen = 1;
+
 void Usage() {
   std::fprintf(
       stderr,
       "usage: korva-server --data DIR [--port 6666] [--listen ADDR] [--threads N]\n"
       "                    [--http-port N] [--idle-timeout SECONDS] [--max-request-mb N]\n");
+}
+
+struct Settings {
+  korva::server::ServerOptions server;
+  korva::server::ListenerOptions listener;
+  QString address = "127.0.0.1";
+  int port = 6666;
+  int httpPort = 0;  // 0: no HTTP gateway
+};
+
+// Reads the command line into `settings`; returns the exit status to end
+// with at once (usage, --help), or nothing to go on.
+std::optional<int> ParseArguments(int argc, char** argv, Settings& settings) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool missing = false;
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        missing = true;
+        return {};
+      }
+      return argv[++i];
+    };
+    if (arg == "--data") {
+      settings.server.dataDir = value();
+    } else if (arg == "--port") {
+      settings.port = std::atoi(value().c_str());
+    } else if (arg == "--http-port") {
+      settings.httpPort = std::atoi(value().c_str());
+    } else if (arg == "--listen") {
+      settings.address = QString::fromStdString(value());
+    } else if (arg == "--threads") {
+      settings.listener.threads = std::max(1, std::atoi(value().c_str()));
+    } else if (arg == "--idle-timeout") {
+      settings.listener.idleTimeoutMs = std::max(1, std::atoi(value().c_str())) * 1000;
+    } else if (arg == "--max-request-mb") {
+      settings.listener.maxRequestBytes =
+          static_cast<size_t>(std::max(1, std::atoi(value().c_str()))) * 1024 * 1024;
+    } else if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    } else {
+      missing = true;
+    }
+    if (missing) {
+      Usage();
+      return kExitUsage;
+    }
+  }
+  if (settings.server.dataDir.empty()) {
+    Usage();
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
+// A listener on the settings' address; nothing (and the reason on stderr)
+// when the port cannot be had.
+std::unique_ptr<korva::server::Listener> Listen(korva::server::ServerCore& core,
+                                                const korva::server::ListenerOptions& options,
+                                                const QString& address, int port) {
+  auto listener = std::make_unique<korva::server::Listener>(core, options);
+  if (!listener->listen(QHostAddress(address), static_cast<quint16>(port))) {
+    std::fprintf(stderr, "korva-server: cannot listen on %s:%d: %s\n", qPrintable(address), port,
+                 qPrintable(listener->errorString()));
+    return nullptr;
+  }
+  return listener;
 }
 
 }  // namespace
@@ -31,68 +103,21 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "import") return RunImportCommand(argc, argv);
 #endif
   QCoreApplication app(argc, argv);
-  korva::server::ServerOptions options;
-  korva::server::ListenerOptions listenerOptions;
-  QString address = "127.0.0.1";
-  int port = 6666;
-  int httpPort = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        Usage();
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (arg == "--data") {
-      options.dataDir = value();
-    } else if (arg == "--port") {
-      port = std::atoi(value().c_str());
-    } else if (arg == "--http-port") {
-      httpPort = std::atoi(value().c_str());
-    } else if (arg == "--listen") {
-      address = QString::fromStdString(value());
-    } else if (arg == "--threads") {
-      listenerOptions.threads = std::max(1, std::atoi(value().c_str()));
-    } else if (arg == "--idle-timeout") {
-      listenerOptions.idleTimeoutMs = std::max(1, std::atoi(value().c_str())) * 1000;
-    } else if (arg == "--max-request-mb") {
-      listenerOptions.maxRequestBytes =
-          static_cast<size_t>(std::max(1, std::atoi(value().c_str()))) * 1024 * 1024;
-    } else if (arg == "--help" || arg == "-h") {
-      Usage();
-      return 0;
-    } else {
-      Usage();
-      return 2;
-    }
-  }
-  if (options.dataDir.empty()) {
-    Usage();
-    return 2;
-  }
+  Settings settings;
+  if (std::optional<int> status = ParseArguments(argc, argv, settings)) return *status;
 
-  korva::server::ServerCore core(options);
-  korva::server::Listener listener(core, listenerOptions);
-  if (!listener.listen(QHostAddress(address), static_cast<quint16>(port))) {
-    std::fprintf(stderr, "korva-server: cannot listen on %s:%d: %s\n", qPrintable(address), port,
-                 qPrintable(listener.errorString()));
-    return 1;
-  }
-  std::fprintf(stderr, "korva-server: listening on %s:%d, data %s\n", qPrintable(address),
-               static_cast<int>(listener.serverPort()), options.dataDir.string().c_str());
+  korva::server::ServerCore core(settings.server);
+  auto listener = Listen(core, settings.listener, settings.address, settings.port);
+  if (!listener) return kExitCannotListen;
+  std::fprintf(stderr, "korva-server: listening on %s:%d, data %s\n", qPrintable(settings.address),
+               static_cast<int>(listener->serverPort()), settings.server.dataDir.string().c_str());
   std::unique_ptr<korva::server::Listener> gateway;
-  if (httpPort != 0) {
-    korva::server::ListenerOptions httpOptions = listenerOptions;
+  if (settings.httpPort != 0) {
+    korva::server::ListenerOptions httpOptions = settings.listener;
     httpOptions.http = true;
-    gateway = std::make_unique<korva::server::Listener>(core, httpOptions);
-    if (!gateway->listen(QHostAddress(address), static_cast<quint16>(httpPort))) {
-      std::fprintf(stderr, "korva-server: cannot listen on %s:%d: %s\n", qPrintable(address),
-                   httpPort, qPrintable(gateway->errorString()));
-      return 1;
-    }
-    std::fprintf(stderr, "korva-server: HTTP gateway on %s:%d\n", qPrintable(address),
+    gateway = Listen(core, httpOptions, settings.address, settings.httpPort);
+    if (!gateway) return kExitCannotListen;
+    std::fprintf(stderr, "korva-server: HTTP gateway on %s:%d\n", qPrintable(settings.address),
                  static_cast<int>(gateway->serverPort()));
   }
   return app.exec();
