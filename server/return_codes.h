@@ -7,8 +7,6 @@ namespace korva::server {
 inline constexpr int kOk = 0;
 inline constexpr int kErrUnknownCommand = -1;
 inline constexpr int kErrBadParameters = -2;
-// A command this server does not carry out.
-inline constexpr int kErrNotAvailable = -3;
 inline constexpr int kErrStoreFailed = -5;
 // "7" names an output form that is neither a form nor a print format.
 inline constexpr int kErrNoOutputForm = -6;

@@ -114,10 +114,6 @@ void RtfDocument::Paragraph(std::string_view text, bool bold, int spaceBefore) {
   body_.push_back(std::move(line));
 }
 
-void RtfDocument::RawParagraph(std::string_view rtf) {
-  body_.push_back("\\pard " + std::string(rtf) + "\\par");
-}
-
 void RtfDocument::TableRow(const std::vector<std::string>& cells, const std::vector<int>& widths,
                            bool bold) {
   std::vector<RtfCell> row;

@@ -51,8 +51,6 @@ class RtfDocument {
   void Heading(std::string_view text);
   // `spaceBefore` in twips sets a paragraph off from what precedes it.
   void Paragraph(std::string_view text, bool bold = false, int spaceBefore = 0);
-  // An RTF group taken as it stands.
-  void RawParagraph(std::string_view rtf);
 
   // A table row; widths are relative and shared out over the page width.
   // Cells that are RTF groups (IsRtfGroup) are taken as they stand.

@@ -155,7 +155,6 @@ void Evaluator::Condition() {
   if (sc_.error != 0) return Leave();
   sc_.Next();
   ++conditionDepth_;
-  bool ranElse = false;
   if (value == 1.0) {
     StatementList(true);
     if (sc_.Is(Tok::Else)) {
@@ -167,10 +166,8 @@ void Evaluator::Condition() {
     if (sc_.Is(Tok::Else)) {
       sc_.Next();
       StatementList(false);
-      ranElse = true;
     }
   }
-  (void)ranElse;
   --conditionDepth_;
   Leave();
   if (stopped_ || sc_.error != 0) return;

@@ -105,12 +105,6 @@ size_t Utf16Length(std::string_view utf8) {
   return Utf8ToUtf16(utf8).size();
 }
 
-std::string Utf16Mid(std::string_view utf8, size_t start, size_t count) {
-  std::u16string wide = Utf8ToUtf16(utf8);
-  if (start >= wide.size()) return {};
-  return Utf16ToUtf8(std::u16string_view(wide).substr(start, count));
-}
-
 std::string TranslateUpper(UfCall& c, std::string_view text) {
   const CodePage& page = c.Page();
   const auto& table = c.Engine().UpperTable();

@@ -26,9 +26,8 @@ std::vector<char32_t> Chars(std::string_view utf8);
 std::string FromChars(const std::vector<char32_t>& chars);
 size_t CharCount(std::string_view utf8);
 
-// Length and substring in UTF-16 code units.
+// Length in UTF-16 code units.
 size_t Utf16Length(std::string_view utf8);
-std::string Utf16Mid(std::string_view utf8, size_t start, size_t count);
 
 // Every character translated through the engine's UpperTable.
 std::string TranslateUpper(UfCall& c, std::string_view text);

@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <regex>
 
 #include "batch/rtf_unescape.h"
 #include "batch/rtf_writer.h"
@@ -62,10 +62,11 @@ TEST_F(DemoPrintTest, EveryOutputFormPrintsTheWholeCatalogue) {
     ASSERT_FALSE(blocks.empty()) << name;
     // The last row or line is the total: its caption, ": " and the number of
     // records printed (a sort key may leave some out, never add any).
-    std::smatch match;
     const std::string last = blocks.back().at(0);
-    ASSERT_TRUE(std::regex_search(last, match, std::regex(": (\\d+)"))) << name << ": " << last;
-    int printed = std::stoi(match[1]);
+    QRegularExpressionMatch match =
+        QRegularExpression(": (\\d+)").match(QString::fromStdString(last));
+    ASSERT_TRUE(match.hasMatch()) << name << ": " << last;
+    int printed = match.captured(1).toInt();
     EXPECT_GT(printed, 0) << name;
     EXPECT_LE(printed, records_) << name;
   }
