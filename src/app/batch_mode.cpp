@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "app/batch_worksheets.h"
 #include "app/gui_services.h"
@@ -109,7 +110,7 @@ const char kUsage[] =
     "                [--all | --marked | --range LOW-HIGH | --search EXPR]\n"
     "                [--answers FILE] [--field TEXT]\n"
     "                [--password-file FILE] [config.ini]\n"
-    "FILE: .rtf .pdf .odt .docx .html (no extension: .rtf)\n"
+    "FILE: .rtf .pdf .odt .docx .html (no extension: .rtf); with --stat also .ods .xlsx .csv\n"
     "DEFINITION: ELEMENT[,FIRST[,SECOND[,SORT]]], e.g. 700^a,10,20,1\n";
 
 bool ParseStatDefinition(const std::string& text, StatRow& row, std::string& error) {
@@ -198,11 +199,21 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   if (line.output.empty()) return false;
   // The name decides the format; a name of no format here would give a
   // document its reader cannot open, or an RTF the script does not expect.
-  if (!std::filesystem::path(line.output).extension().empty() && !FormatOfFileName(line.output)) {
+  bool tables = !line.stats.empty();
+  std::optional<DocumentFormat> format = FormatOfFileName(line.output);
+  if (!std::filesystem::path(line.output).extension().empty() && !format) {
     error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
                                  "--output %1: no document format has this extension; use one "
                                  "of %2 (a name without an extension is written as RTF)"))
-                .arg(Q(line.output), Q(FormatExtensionList()))
+                .arg(Q(line.output), Q(FormatExtensionList(tables)))
+                .toStdString();
+    return false;
+  }
+  if (format && IsSpreadsheet(*format) && !tables) {
+    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                 "--output %1: a list has no tables to make a spreadsheet of; "
+                                 "use one of %2, or --stat for statistics"))
+                .arg(Q(line.output), Q(FormatExtensionList(false)))
                 .toStdString();
     return false;
   }

@@ -4,6 +4,8 @@
 // stand-in program that fails or hangs.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <string>
 
 #include "batch/document_format.h"
@@ -31,7 +33,11 @@ class DocumentConverter {
 // (a running office or another job would otherwise take the request over),
 // writing into a private directory from which the document is moved to its
 // target. LibreOffice ends with status 0 even when it could not convert, so
-// only a document that is actually there counts.
+// only a document that is actually there counts. A spreadsheet takes two
+// runs: the word processor writes the document as HTML, whose table cells
+// are then marked as numbers or text (MarkSpreadsheetCells), and the
+// spreadsheet's HTML import reads it and saves it; the time limit holds for
+// each run.
 class LibreOfficeConverter : public DocumentConverter {
  public:
   static constexpr int kDefaultTimeoutMs = 120000;
@@ -46,6 +52,9 @@ class LibreOfficeConverter : public DocumentConverter {
   const std::string& Program() const { return program_; }
 
  private:
+  std::string RunOffice(const QString& work, const QStringList& conversion, const QString& input,
+                        const QString& outDir, bool englishNumbers, ConversionResult& result);
+
   std::string program_;
   int timeoutMs_;
 };

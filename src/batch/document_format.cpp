@@ -7,19 +7,39 @@ namespace korva {
 
 const std::vector<DocumentFormatInfo>& DocumentFormats() {
   static const std::vector<DocumentFormatInfo> formats = {
-      {DocumentFormat::kRtf, "rtf", "File RTF", ""},
-      {DocumentFormat::kPdf, "pdf", "File PDF", "pdf:writer_pdf_Export"},
-      {DocumentFormat::kOdt, "odt", "File ODT", "odt:writer8"},
-      {DocumentFormat::kDocx, "docx", "File DOCX", "docx:MS Word 2007 XML"},
-      {DocumentFormat::kHtml, "html", "File HTML", "html:HTML (StarWriter)"},
+      {DocumentFormat::kRtf, "rtf", "File RTF", "", false},
+      {DocumentFormat::kPdf, "pdf", "File PDF", "pdf:writer_pdf_Export", false},
+      {DocumentFormat::kOdt, "odt", "File ODT", "odt:writer8", false},
+      {DocumentFormat::kDocx, "docx", "File DOCX", "docx:MS Word 2007 XML", false},
+      {DocumentFormat::kHtml, "html", "File HTML", "html:HTML (StarWriter)", false},
+      {DocumentFormat::kOds, "ods", "File ODS", "ods:calc8", true},
+      {DocumentFormat::kXlsx, "xlsx", "File XLSX", "xlsx:Calc MS Excel 2007 XML", true},
+      // Comma, double quote, UTF-8.
+      {DocumentFormat::kCsv, "csv", "File CSV", "csv:Text - txt - csv (StarCalc):44,34,76", true},
   };
   return formats;
 }
+
+namespace {
+
+// The formats an output offers: the documents, then perhaps the spreadsheets.
+std::vector<DocumentFormatInfo> Offered(bool withSpreadsheets) {
+  std::vector<DocumentFormatInfo> offered;
+  for (const DocumentFormatInfo& info : DocumentFormats())
+    if (withSpreadsheets || !info.spreadsheet) offered.push_back(info);
+  return offered;
+}
+
+}  // namespace
 
 const DocumentFormatInfo& InfoOf(DocumentFormat format) {
   for (const DocumentFormatInfo& info : DocumentFormats())
     if (info.format == format) return info;
   return DocumentFormats().front();
+}
+
+bool IsSpreadsheet(DocumentFormat format) {
+  return InfoOf(format).spreadsheet;
 }
 
 std::optional<DocumentFormat> FormatOfFileName(std::string_view path) {
@@ -33,28 +53,29 @@ std::optional<DocumentFormat> FormatOfFileName(std::string_view path) {
   return std::nullopt;
 }
 
-std::string FormatExtensionList() {
+std::string FormatExtensionList(bool withSpreadsheets) {
   std::string list;
-  for (const DocumentFormatInfo& info : DocumentFormats()) {
+  for (const DocumentFormatInfo& info : Offered(withSpreadsheets)) {
     if (!list.empty()) list += ", ";
     list += std::string(".") + info.extension;
   }
   return list;
 }
 
-std::string DocumentFilter() {
+std::string DocumentFilter(bool withSpreadsheets) {
   std::string filter;
-  for (const DocumentFormatInfo& info : DocumentFormats()) {
+  for (const DocumentFormatInfo& info : Offered(withSpreadsheets)) {
     if (!filter.empty()) filter += '|';
     filter += std::string(info.description) + "|*." + info.extension;
   }
   return filter;
 }
 
-DocumentTarget ResolveDocumentTarget(const std::string& chosenPath, int filterIndex) {
+DocumentTarget ResolveDocumentTarget(const std::string& chosenPath, int filterIndex,
+                                     bool withSpreadsheets) {
   if (std::optional<DocumentFormat> named = FormatOfFileName(chosenPath))
     return {chosenPath, *named};
-  const std::vector<DocumentFormatInfo>& formats = DocumentFormats();
+  const std::vector<DocumentFormatInfo> formats = Offered(withSpreadsheets);
   const DocumentFormatInfo& filtered =
       filterIndex >= 0 && static_cast<size_t>(filterIndex) < formats.size() ? formats[filterIndex]
                                                                             : formats.front();

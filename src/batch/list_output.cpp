@@ -104,10 +104,11 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
 
 RunOutcome SendToDestination(const OutputServices& services, int target, int titleMessage,
                              const std::string& workdir, const std::vector<std::string>& document,
-                             std::string* writtenFile) {
-  OutputOutcome outcome = target == 1 ? OutputToWordProcessor(services, workdir, document)
-                                      : OutputToFile(services, services.message(titleMessage),
-                                                     workdir, document, writtenFile);
+                             std::string* writtenFile, bool withSpreadsheets) {
+  OutputOutcome outcome = target == 1
+                              ? OutputToWordProcessor(services, workdir, document)
+                              : OutputToFile(services, services.message(titleMessage), workdir,
+                                             document, writtenFile, withSpreadsheets);
   switch (outcome) {
     case OutputOutcome::kWritten:
     case OutputOutcome::kPrinted:

@@ -76,8 +76,10 @@ RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
                          const ListRunInput& input, std::string* writtenFile = nullptr);
 
 // Ends a run with an answer: the destination chosen in TargetRadioGroup.
+// `withSpreadsheets` for a document of tables (tables, statistics): the
+// file may then be a spreadsheet too.
 RunOutcome SendToDestination(const OutputServices& services, int target, int titleMessage,
                              const std::string& workdir, const std::vector<std::string>& document,
-                             std::string* writtenFile);
+                             std::string* writtenFile, bool withSpreadsheets = false);
 
 }  // namespace korva

@@ -85,6 +85,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+std::string NoTablesForASpreadsheet(const std::string& path) {
+  return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                              "Файл %1 не записан: в списке нет таблиц, и электронной таблицей он "
+                              "быть не может. Выберите формат документа: %2"))
+      .arg(QString::fromStdString(path), QString::fromStdString(FormatExtensionList()))
+      .toStdString();
+}
+
 std::optional<std::string> ScriptedSaveDialog::Choose(const SaveDialogOptions& options) {
   shown_.push_back(options);
   if (answers_.empty()) return std::nullopt;
@@ -99,16 +107,22 @@ std::string ResultDocument(const std::vector<std::string>& resultLines) {
 }
 
 std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
-                                               const std::string& title,
-                                               const std::string& workdir) {
+                                               const std::string& title, const std::string& workdir,
+                                               bool withSpreadsheets) {
   SaveDialogOptions options;
   options.title = title;
   options.initialDirectory = workdir;
-  options.filter = DocumentFilter();
+  options.filter = DocumentFilter(withSpreadsheets);
   for (;;) {
     std::optional<std::string> chosen = services.saveDialog.Choose(options);
     if (!chosen) return std::nullopt;
-    DocumentTarget target = ResolveDocumentTarget(*chosen, services.saveDialog.FilterIndex());
+    DocumentTarget target =
+        ResolveDocumentTarget(*chosen, services.saveDialog.FilterIndex(), withSpreadsheets);
+    if (IsSpreadsheet(target.format) && !withSpreadsheets) {
+      services.prompts.ShowMessage(services.message(msg::kCaptionError),
+                                   NoTablesForASpreadsheet(target.path), PromptIcon::kInformation);
+      continue;
+    }
     std::error_code ec;
     std::filesystem::path path(target.path);
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return target;
@@ -163,8 +177,9 @@ OutputOutcome SaveDocumentAs(const OutputServices& services, const DocumentTarge
 
 OutputOutcome OutputToFile(const OutputServices& services, const std::string& title,
                            const std::string& workdir, const std::vector<std::string>& resultLines,
-                           std::string* writtenPath) {
-  std::optional<DocumentTarget> target = ChooseOutputFile(services, title, workdir);
+                           std::string* writtenPath, bool withSpreadsheets) {
+  std::optional<DocumentTarget> target =
+      ChooseOutputFile(services, title, workdir, withSpreadsheets);
   if (!target) return OutputOutcome::kCancelled;
   OutputOutcome outcome = SaveDocumentAs(services, *target, resultLines);
   if (outcome == OutputOutcome::kWritten && writtenPath) *writtenPath = target->path;

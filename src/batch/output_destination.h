@@ -23,6 +23,10 @@ enum class OutputOutcome {
 // Replaces the file's content with `bytes`; false when it cannot.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
+// Why a list (which has no tables) is not saved under `path`, a
+// spreadsheet's name, and which formats it can be saved in.
+std::string NoTablesForASpreadsheet(const std::string& path);
+
 // The answer's lines as the document: written into a rich edit as text,
 // saved as RTF, and repaired by RtfUnescape.
 std::string ResultDocument(const std::vector<std::string>& resultLines);
@@ -30,10 +34,13 @@ std::string ResultDocument(const std::vector<std::string>& resultLines);
 // The file chosen in the save dialog loop and the format it is saved in
 // (ResolveDocumentTarget): an existing file of that name is deleted first,
 // one that cannot be deleted brings message 568 and the dialog back.
-// nullopt when the dialog was cancelled.
+// `withSpreadsheets`: the output is tables (tables, statistics), and the
+// spreadsheet formats are offered; otherwise a spreadsheet's extension is
+// refused with a message and the dialog comes back. nullopt when the
+// dialog was cancelled.
 std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
-                                               const std::string& title,
-                                               const std::string& workdir);
+                                               const std::string& title, const std::string& workdir,
+                                               bool withSpreadsheets = false);
 
 // Writes the document under the target's name in its format, asks whether
 // to open it, and opens it with the shell on Yes. A format other than RTF is
@@ -49,7 +56,7 @@ OutputOutcome SaveDocumentAs(const OutputServices& services, const DocumentTarge
 // gets the document's name when it was written.
 OutputOutcome OutputToFile(const OutputServices& services, const std::string& title,
                            const std::string& workdir, const std::vector<std::string>& resultLines,
-                           std::string* writtenPath = nullptr);
+                           std::string* writtenPath = nullptr, bool withSpreadsheets = false);
 
 // The word-processor destination through workdir + "@@temp.rtf"; when it
 // does not print, the shell shows the document and the user is told why it

@@ -41,7 +41,7 @@ RunOutcome RunStatisticsOutput(ServerLink& link, const OutputServices& services,
   std::vector<std::string> document;
   for (size_t i = 1; i < result.size(); ++i) document.push_back(result[i].text);
   return SendToDestination(services, input.target, msg::kSaveStatisticsTitle, input.workdir,
-                           document, writtenFile);
+                           document, writtenFile, true);
 }
 
 }  // namespace korva

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "batch/document_converter.h"
 #include "batch/document_format.h"
 #include "batch/list_output.h"
 #include "batch/output_destination.h"
+#include "batch/spreadsheet_cells.h"
+#include "batch/statistics.h"
 #include "link/prompts.h"
 #include "support/files.h"
 
@@ -60,6 +63,64 @@ TEST(DocumentFormat, TheNamesExtensionOrElseTheChosenFilterDecides) {
             "File RTF|*.rtf|File PDF|*.pdf|File ODT|*.odt|File DOCX|*.docx|File HTML|*.html");
   EXPECT_FALSE(FormatOfFileName("list.htm"));
   EXPECT_FALSE(FormatOfFileName("list"));
+}
+
+// Tables and statistics offer the spreadsheets after the documents.
+TEST(DocumentFormat, SpreadsheetsFollowTheDocumentsForTables) {
+  EXPECT_EQ(DocumentFilter(true),
+            "File RTF|*.rtf|File PDF|*.pdf|File ODT|*.odt|File DOCX|*.docx|File HTML|*.html|"
+            "File ODS|*.ods|File XLSX|*.xlsx|File CSV|*.csv");
+  EXPECT_EQ(FormatExtensionList(true), ".rtf, .pdf, .odt, .docx, .html, .ods, .xlsx, .csv");
+  struct Case {
+    std::string chosen;
+    int filter;
+    bool spreadsheets;
+    std::string path;
+    DocumentFormat format;
+  } cases[] = {
+      {"/w/t", 5, true, "/w/t.ods", DocumentFormat::kOds},
+      {"/w/t", 6, true, "/w/t.xlsx", DocumentFormat::kXlsx},
+      {"/w/t", 7, true, "/w/t.csv", DocumentFormat::kCsv},
+      {"/w/t", 5, false, "/w/t.rtf", DocumentFormat::kRtf},      // a list's dialog has five filters
+      {"/w/t.CSV", 0, false, "/w/t.CSV", DocumentFormat::kCsv},  // the caller refuses it
+      {"/w/t.xlsx", 1, true, "/w/t.xlsx", DocumentFormat::kXlsx},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen + " filter " + std::to_string(c.filter));
+    DocumentTarget target = ResolveDocumentTarget(c.chosen, c.filter, c.spreadsheets);
+    EXPECT_EQ(target.path, c.path);
+    EXPECT_EQ(target.format, c.format);
+  }
+}
+
+TEST(SpreadsheetCells, NumbersAreTheDocumentsCountsSumsAndShares) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"5200", "5200"},  {"0", "0"},      {"66.3", "66.3"}, {"12,5", "12.5"}, {"-3", "-3"},
+      {"+7", "7"},       {"0.5", "0.5"},  {"0,75", "0.75"}, {"004", {}},      {"02", {}},
+      {"821.161.1", {}}, {"94(470)", {}}, {"1-2", {}},      {"12.", {}},      {".5", {}},
+      {"", {}},          {"-", {}},       {"1 234", {}},    {"eng", {}},      {"Всего: 4", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CellNumber(c.text), c.value);
+  }
+}
+
+TEST(SpreadsheetCells, CaptionsAndTextAreTextNumbersCarryTheirValue) {
+  std::string html =
+      "<p>1950</p><table><TR><td width=\"9\"><p>2024</p></td><td><p align=\"right\">3447</p>"
+      "</td>\n<td>66,3</td><td bgcolor=\"#4472c4\"><p>&nbsp;</p></td></tr>\n"
+      "<tr><td><b>Всего: 4</b></td><TD>004</TD><td> 100.0 </td></tr></table><track>";
+  EXPECT_EQ(MarkSpreadsheetCells(html),
+            "<p>1950</p><table><TR><td sdnum=\"1033;0;@\" width=\"9\"><p>2024</p></td>"
+            "<td sdval=\"3447\" sdnum=\"1033;\"><p align=\"right\">3447</p></td>\n"
+            "<td sdval=\"66.3\" sdnum=\"1033;\">66,3</td><td bgcolor=\"#4472c4\"><p>&nbsp;</p>"
+            "</td></tr>\n<tr><td sdnum=\"1033;0;@\"><b>Всего: 4</b></td>"
+            "<TD sdnum=\"1033;0;@\">004</TD><td sdval=\"100.0\" sdnum=\"1033;\"> 100.0 </td></tr>"
+            "</table><track>");
 }
 
 // Writes "<format>:" and the RTF it was given into the target, or fails
@@ -144,6 +205,33 @@ TEST_F(DocumentOutputTest, AnUndeletableTargetBringsTheDialogBack) {
   EXPECT_EQ(dialog.Shown().size(), 2u);
   EXPECT_EQ(written, Path("free.odt"));
   EXPECT_TRUE(fs::exists(Path("busy.odt/inside")));
+}
+
+// A list has no tables: a spreadsheet's name brings a message and the
+// dialog back. A document of tables offers the spreadsheets and converts.
+TEST_F(DocumentOutputTest, SpreadsheetsAreForTablesOnly) {
+  dialog.SetNextFileName(Path("list.xlsx"));
+  dialog.SetNextFileName(Path("list"), 1);
+  std::string written;
+  ASSERT_EQ(Save(&converter, &written), RunOutcome::kOutput);
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_NE(prompts.Messages()[0].find(Path("list.xlsx")), std::string::npos);
+  EXPECT_NE(prompts.Messages()[0].find(".rtf, .pdf, .odt, .docx, .html"), std::string::npos)
+      << prompts.Messages()[0];
+  ASSERT_EQ(dialog.Shown().size(), 2u);
+  EXPECT_EQ(dialog.Shown()[1].filter, DocumentFilter());
+  EXPECT_EQ(written, Path("list.pdf"));
+  EXPECT_FALSE(fs::exists(Path("list.xlsx")));
+
+  prompts.ClearLog();
+  dialog.SetNextFileName(Path("stat"), 7);  // File CSV
+  ASSERT_EQ(SendToDestination(Services(&converter), 0, 332, workdir, document, &written, true),
+            RunOutcome::kOutput);
+  EXPECT_EQ(dialog.Shown().back().filter, DocumentFilter(true));
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_EQ(written, Path("stat.csv"));
+  EXPECT_EQ(ReadFileBytes(written), "csv:" + ResultDocument(document));
+  EXPECT_FALSE(fs::exists(Path("stat.rtf")));
 }
 
 // Without a converter, or when it fails or hangs, the user learns that only
@@ -266,6 +354,34 @@ TEST_F(LibreOfficeConverterTest, FailuresLeaveNoTarget) {
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(ReadFileBytes(rtf), "{\\rtf1 Война и мир}");
   }
+}
+
+// A spreadsheet: the document as HTML first, its cells marked, then the
+// spreadsheet's HTML import in an English locale; a failure of either run
+// leaves nothing behind.
+TEST_F(LibreOfficeConverterTest, ASpreadsheetIsMadeFromTheDocumentsHtmlTables) {
+  fs::create_directories(base + "out");
+  std::ofstream(rtf) << "<table><tr><td>rus</td><td>3447</td><td>66.3</td></tr></table>";
+  WriteProgram(std::string("echo \"$LC_ALL\" > ") + base + "locale\n" + kConvertingProgram);
+  LibreOfficeConverter converter(program);
+  ASSERT_EQ(converter.Convert(rtf, DocumentFormat::kCsv, base + "out/отчёт.csv"),
+            ConversionResult::kConverted);
+  EXPECT_EQ(ReadFileBytes(base + "out/отчёт.csv"),
+            "csv:Text - txt - csv (StarCalc):44,34,76:html:HTML (StarWriter):"
+            "<table><tr><td sdnum=\"1033;0;@\">rus</td><td sdval=\"3447\" sdnum=\"1033;\">3447</td>"
+            "<td sdval=\"66.3\" sdnum=\"1033;\">66.3</td></tr></table>");
+  std::string args = Args();  // the second run's
+  EXPECT_NE(args.find("\n--infilter=HTML (StarCalc)\n--convert-to\ncsv:"), std::string::npos)
+      << args;
+  EXPECT_EQ(ReadFileBytes(base + "locale"), "en_US.UTF-8\n");
+  EXPECT_EQ(Files(base + "out"), std::vector<std::string>{"отчёт.csv"});
+
+  // The spreadsheet's run fails after the word processor's succeeded.
+  WriteProgram(std::string(kReadArguments) +
+               "case \"$filter\" in html*) printf x > \"$document\" ;; *) exit 1 ;; esac\n");
+  EXPECT_EQ(converter.Convert(rtf, DocumentFormat::kXlsx, base + "out/t.xlsx"),
+            ConversionResult::kFailed);
+  EXPECT_FALSE(fs::exists(base + "out/t.xlsx"));
 }
 
 bool ProcessGone(const std::string& pid) {

@@ -152,6 +152,7 @@ TEST_F(StatisticsGridTest, EscapeLeavesTheCellAsItWas) {
   EXPECT_FALSE(grid.StatListBox->isVisible());
   EXPECT_EQ(grid.CellText(1, 1), kElements[2]);
   EXPECT_EQ(grid.CellIndex(1, 1), 2);
+  EXPECT_EQ(grid.StatEdit->text(), kElements[2]);
   EXPECT_EQ(QApplication::focusWidget(), grid.StatEdit);
   // The small button closes an open list too.
   QTest::mouseClick(grid.StatBitBtn, Qt::LeftButton);

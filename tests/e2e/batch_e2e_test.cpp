@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -294,6 +295,12 @@ TEST_F(BatchEndToEnd, AWrongCommandLineShowsTheUsage) {
        "--output x.txt: no document format has this extension; use one of .rtf, .pdf, .odt, "
        ".docx, .html"},
       {{"--batch", "--output", "x.", "--list", "brief"}, "--output x.: no document format"},
+      {{"--batch", "--output", "x.csv", "--list", "brief"},
+       "--output x.csv: a list has no tables to make a spreadsheet of; use one of .rtf, .pdf, "
+       ".odt, .docx, .html, or --stat"},
+      {{"--batch", "--output", "x.XLSX"}, "a list has no tables"},
+      {{"--batch", "--output", "x.xls", "--stat", "101"},
+       "use one of .rtf, .pdf, .odt, .docx, .html, .ods, .xlsx, .csv"},
       {{"--batch", "--output", "x.rtf", "--stat", "101", "--list", "brief"},
        "--stat and --list: one run makes either statistics or a list"},
       {{"--batch", "--output", "x.rtf", "--stat"}, ""},
@@ -397,14 +404,17 @@ TEST_F(BatchEndToEnd, AMissingConfigurationFileIsNamedAndNotCreated) {
 // headings, then value, count and share cell by cell, up to the total row.
 struct StatTable {
   std::vector<std::pair<std::string, int>> rows;  // value, count, in the document's order
+  std::vector<std::string> shares;                // each row's share as written
   std::string total;                              // "Всего: N"
   int totalCount = -1;
+  std::string totalShare;
 };
 
 std::optional<StatTable> StatTableOf(const std::string& text, const std::string& code) {
   std::istringstream in(text);
   std::vector<std::string> cells;
   bool inside = false;
+  size_t totalAt = 0;
   for (std::string line; std::getline(in, line);) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (!inside) {
@@ -413,19 +423,19 @@ std::optional<StatTable> StatTableOf(const std::string& text, const std::string&
     }
     if (line.empty()) continue;
     cells.push_back(line);
-    if (line.rfind("Всего: ", 0) == 0) break;
+    if (line.rfind("Всего: ", 0) == 0) totalAt = cells.size() - 1;
+    if (totalAt && cells.size() == totalAt + 3) break;
   }
-  // Three column headings, triples of cells, the total row's caption.
-  if (cells.size() < 4 || (cells.size() - 4) % 3 != 0) return std::nullopt;
+  // Three column headings, triples of cells, the total row's three.
+  if (!totalAt || cells.size() != totalAt + 3 || (totalAt - 3) % 3 != 0) return std::nullopt;
   StatTable table;
-  for (size_t i = 3; i + 1 < cells.size(); i += 3)
+  for (size_t i = 3; i < totalAt; i += 3) {
     table.rows.push_back({cells[i], std::stoi(cells[i + 1])});
-  table.total = cells.back();
-  // The count of the total row follows its caption.
-  size_t at = text.find(table.total, text.find(code + " — "));
-  std::istringstream rest(text.substr(at + table.total.size()));
-  for (std::string line; table.totalCount < 0 && std::getline(rest, line);)
-    if (line.find_first_of("0123456789") != std::string::npos) table.totalCount = std::stoi(line);
+    table.shares.push_back(cells[i + 2]);
+  }
+  table.total = cells[totalAt];
+  table.totalCount = std::stoi(cells[totalAt + 1]);
+  table.totalShare = cells[totalAt + 2];
   return table;
 }
 
@@ -497,6 +507,128 @@ TEST_F(BatchEndToEnd, StatisticsAgreeWithTheCataloguesDictionary) {
       EXPECT_TRUE(inOrder) << before.first << " " << before.second << ", " << after.first << " "
                            << after.second;
     }
+  }
+}
+
+// The records of an RFC 4180 CSV text: fields separated by commas, quoted
+// fields with doubled quotes inside, records ending at a line break outside
+// quotes.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& csv) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (size_t i = 0; i < csv.size(); ++i) {
+    char c = csv[i];
+    std::string& field = records.back().back();
+    if (quoted) {
+      if (c != '"')
+        field += c;
+      else if (i + 1 < csv.size() && csv[i + 1] == '"')
+        field += csv[++i];
+      else
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      records.back().emplace_back();
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') ++i;
+      records.emplace_back(1);
+    } else {
+      field += c;
+    }
+  }
+  if (records.back() == std::vector<std::string>(1)) records.pop_back();
+  return records;
+}
+
+// The values of a spreadsheet's number cells in sheet order: the XLSX
+// sheet's cells of type "n", the ODS sheet's cells of value type "float".
+std::vector<double> NumberCells(const QString& file) {
+  bool xlsx = file.endsWith(".xlsx");
+  QProcess unzip;
+  unzip.start("unzip", {"-p", file, xlsx ? "xl/worksheets/sheet1.xml" : "content.xml"});
+  EXPECT_TRUE(unzip.waitForFinished(60000));
+  QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+  QRegularExpression cell(
+      xlsx ? R"re(<c [^>]*t="n"[^>]*><v>([^<]*)</v>)re"
+           : R"re(<table:table-cell ([^>]*)office:value-type="float" office:value="([^"]*)")re");
+  QRegularExpression repeated(R"re(table:number-columns-repeated="(\d+)")re");
+  std::vector<double> numbers;
+  for (auto it = cell.globalMatch(xml); it.hasNext();) {
+    auto match = it.next();
+    int times = 1;
+    if (!xlsx) {
+      auto again = repeated.match(match.captured(1));
+      if (again.hasMatch()) times = again.captured(1).toInt();
+    }
+    for (int i = 0; i < times; ++i) numbers.push_back(match.captured(xlsx ? 1 : 2).toDouble());
+  }
+  return numbers;
+}
+
+// A two-definition statistics run saved as CSV, XLSX and ODS beside its
+// RTF: every count and share of the document is a number in the sheets, in
+// the document's order, and nothing else is (the UDC's "004" and
+// "821.111" stay codes); the CSV has each definition's block with its
+// heading row, quoted where a field holds a comma.
+TEST_F(BatchEndToEnd, StatisticsAsSpreadsheetsKeepTheFiguresAsNumbers) {
+  if (!korva::test::HaveLibreOfficeCalc())
+    GTEST_SKIP() << "LibreOffice Calc (libreoffice-calc-nogui) is not installed";
+  if (QStandardPaths::findExecutable("unzip").isEmpty()) GTEST_SKIP() << "unzip is not installed";
+  StartServer(KORVA_DEMO_DATA);
+  const char* const codes[] = {"101", "675^a"};
+  for (const char* extension : {"rtf", "csv", "xlsx", "ods"}) {
+    SCOPED_TRACE(extension);
+    WriteConfig("secret", "CATALOG", 5200);
+    QString file = QString("stat.") + extension, err, out;
+    ASSERT_EQ(Run({"--batch", "--output", file, "--stat", "101,10,1000,1", "--stat", "675^a,0,0,0",
+                   "run.ini"},
+                  err, QProcessEnvironment::systemEnvironment(), &out),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(out.trimmed(), dir.path() + "/" + file);
+  }
+  std::optional<std::string> text =
+      korva::test::LibreOfficeText(dir.path().toStdString() + "/stat.rtf");
+  ASSERT_TRUE(text);
+  std::vector<double> figures;
+  std::vector<StatTable> tables;
+  for (const char* code : codes) {
+    std::optional<StatTable> table = StatTableOf(*text, code);
+    ASSERT_TRUE(table) << code;
+    ASSERT_GE(table->rows.size(), 4u);
+    for (size_t i = 0; i < table->rows.size(); ++i) {
+      figures.push_back(table->rows[i].second);
+      figures.push_back(std::stod(table->shares[i]));
+    }
+    figures.push_back(table->totalCount);
+    figures.push_back(std::stod(table->totalShare));
+    tables.push_back(*table);
+  }
+  EXPECT_EQ(NumberCells(dir.path() + "/stat.xlsx"), figures);
+  EXPECT_EQ(NumberCells(dir.path() + "/stat.ods"), figures);
+
+  std::string csv = ReadFileBytes(dir.path() + "/stat.csv");
+  EXPECT_EQ(csv.rfind("Статистика: CATALOG", 0), 0u) << csv.substr(0, 100);  // UTF-8, no BOM
+  std::vector<std::vector<std::string>> records = CsvRecords(csv);
+  for (size_t t = 0; t < tables.size(); ++t) {
+    SCOPED_TRACE(codes[t]);
+    auto heading = std::find_if(records.begin(), records.end(), [&](const auto& record) {
+      return record[0].rfind(std::string(codes[t]) + " — ", 0) == 0;
+    });
+    ASSERT_NE(heading, records.end());
+    ASSERT_GE(records.end() - heading, static_cast<long>(tables[t].rows.size()) + 3);
+    EXPECT_EQ(heading[1], (std::vector<std::string>{"Значение", "Количество", "Доля, %"}));
+    for (size_t i = 0; i < tables[t].rows.size(); ++i) {
+      const std::vector<std::string>& record = heading[static_cast<long>(i) + 2];
+      ASSERT_EQ(record.size(), 3u);
+      EXPECT_EQ(record[0], tables[t].rows[i].first);
+      EXPECT_EQ(record[1], std::to_string(tables[t].rows[i].second));
+      EXPECT_EQ(std::stod(record[2]), std::stod(tables[t].shares[i]));
+    }
+    const std::vector<std::string>& total = heading[static_cast<long>(tables[t].rows.size()) + 2];
+    EXPECT_EQ(total[0], tables[t].total);
+    EXPECT_EQ(total[1], "5200");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "support/libreoffice.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,6 +18,13 @@ QString SofficePath() {
 
 bool HaveLibreOffice() {
   return !SofficePath().isEmpty();
+}
+
+bool HaveLibreOfficeCalc() {
+  QString soffice = SofficePath();
+  if (soffice.isEmpty()) return false;
+  QDir program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir();
+  return program.exists("libsclo.so");
 }
 
 std::optional<std::vector<std::string>> LibreOfficeTexts(

@@ -13,6 +13,9 @@ namespace korva::test {
 // True when LibreOffice (soffice) is on the PATH; tests skip their
 // read-back without it.
 bool HaveLibreOffice();
+// True when its spreadsheet (Calc, which makes ODS, XLSX and CSV) is
+// installed too; Debian ships it apart from the word processor.
+bool HaveLibreOfficeCalc();
 
 // The documents' texts as LibreOffice reads them (UTF-8, one paragraph or
 // table cell per line), in the order given; std::nullopt when LibreOffice is

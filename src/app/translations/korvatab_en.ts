@@ -95,6 +95,10 @@
         <source>no table &quot;%1&quot; in the menu; it has: %2</source>
         <translation>no table &quot;%1&quot; in the menu; it has: %2</translation>
     </message>
+    <message>
+        <source>--output %1: a list has no tables to make a spreadsheet of; use one of %2, or --stat for statistics</source>
+        <translation>--output %1: a list has no tables to make a spreadsheet of; use one of %2, or --stat for statistics</translation>
+    </message>
 </context>
 <context>
     <name>korva::ListOutput</name>
@@ -152,6 +156,10 @@
     <message>
         <source>Открыть его для просмотра тоже не удалось: нет программы для файлов RTF. Документ сохранён в файле %1</source>
         <translation>It could not be opened for viewing either: there is no program for RTF files. The document is saved in the file %1</translation>
+    </message>
+    <message>
+        <source>Файл %1 не записан: в списке нет таблиц, и электронной таблицей он быть не может. Выберите формат документа: %2</source>
+        <translation>File %1 was not written: a list has no tables, so it cannot be a spreadsheet. Choose a document format: %2</translation>
     </message>
 </context>
 <context>
