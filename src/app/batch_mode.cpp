@@ -110,7 +110,8 @@ const char kUsage[] =
     "                [--all | --marked | --range LOW-HIGH | --search EXPR]\n"
     "                [--answers FILE] [--field TEXT]\n"
     "                [--password-file FILE] [config.ini]\n"
-    "FILE: .rtf .pdf .odt .docx .html (no extension: .rtf); with --stat also .ods .xlsx .csv\n"
+    "FILE: .rtf .pdf .odt .docx .html (no extension: .rtf); with --table or --stat also .ods .xlsx "
+    ".csv\n"
     "DEFINITION: ELEMENT[,FIRST[,SECOND[,SORT]]], e.g. 700^a,10,20,1\n";
 
 bool ParseStatDefinition(const std::string& text, StatRow& row, std::string& error) {
@@ -199,7 +200,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   if (line.output.empty()) return false;
   // The name decides the format; a name of no format here would give a
   // document its reader cannot open, or an RTF the script does not expect.
-  bool tables = !line.stats.empty();
+  bool tables = !line.stats.empty() || !line.table.empty();
   std::optional<DocumentFormat> format = FormatOfFileName(line.output);
   if (!std::filesystem::path(line.output).extension().empty() && !format) {
     error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
@@ -212,7 +213,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   if (format && IsSpreadsheet(*format) && !tables) {
     error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
                                  "--output %1: a list has no tables to make a spreadsheet of; "
-                                 "use one of %2, or --stat for statistics"))
+                                 "use one of %2, or --stat or --table"))
                 .arg(Q(line.output), Q(FormatExtensionList(false)))
                 .toStdString();
     return false;

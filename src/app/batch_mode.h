@@ -9,7 +9,7 @@
 //            [--password-file FILE] [config.ini]
 //
 // FILE's extension chooses the document's format (.rtf .pdf .odt .docx
-// .html, and for statistics the spreadsheets .ods .xlsx .csv); a name
+// .html, and for tables and statistics the spreadsheets .ods .xlsx .csv); a name
 // without one is written as RTF. Exit statuses of the batch
 // mode: 0 when the document was written (its path on stdout), 1 when it was
 // not (the reason on stderr), 2 for a wrong command line (what is wrong and

@@ -231,7 +231,8 @@ RunOutcome ComputedRun::TellCancelled() {
 RunOutcome ComputedRun::Run(const std::vector<std::string>& smfLines, std::string* writtenFile) {
   std::optional<DocumentTarget> target;
   if (input_.target == 0) {
-    target = ChooseOutputFile(services_, services_.message(msg::kSaveListTitle), input_.workdir);
+    target =
+        ChooseOutputFile(services_, services_.message(msg::kSaveListTitle), input_.workdir, true);
     if (!target) return RunOutcome::kCancelled;
   }
 

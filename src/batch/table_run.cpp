@@ -254,7 +254,7 @@ RunOutcome RunTableOutput(ServerLink& link, const OutputServices& services,
   std::vector<std::string> document;
   if (!RunPrintRequest(link, services, request, document)) return RunOutcome::kStopped;
   return SendToDestination(services, input.target, msg::kSaveListTitle, input.workdir, document,
-                           writtenFile);
+                           writtenFile, true);
 }
 
 }  // namespace korva

@@ -96,8 +96,8 @@
         <translation>no table &quot;%1&quot; in the menu; it has: %2</translation>
     </message>
     <message>
-        <source>--output %1: a list has no tables to make a spreadsheet of; use one of %2, or --stat for statistics</source>
-        <translation>--output %1: a list has no tables to make a spreadsheet of; use one of %2, or --stat for statistics</translation>
+        <source>--output %1: a list has no tables to make a spreadsheet of; use one of %2, or --stat or --table</source>
+        <translation>--output %1: a list has no tables to make a spreadsheet of; use one of %2, or --stat or --table</translation>
     </message>
 </context>
 <context>
