@@ -121,10 +121,7 @@ class DocumentFormatsTest : public ::testing::Test {
   void ExpectEverywhere(const std::map<std::string, std::string>& texts,
                         const std::vector<std::string>& expected) {
     ASSERT_EQ(texts.size(), 4u);
-    for (const auto& [format, read] : texts) {
-      // A PDF's text comes line by line as set: a title wrapped in a narrow
-      // table cell is one title to its reader.
-      std::string text = QString::fromStdString(read).simplified().toStdString();
+    for (const auto& [format, text] : texts) {
       for (const std::string& wanted : expected)
         EXPECT_NE(text.find(wanted), std::string::npos)
             << format << ": \"" << wanted << "\" missing in\n"
