@@ -118,12 +118,24 @@ class DocumentFormatsTest : public ::testing::Test {
     return text;
   }
 
+  // Runs of blanks and line breaks as one blank: a table cell that is
+  // narrower in one format breaks its text over lines there.
+  static std::string OneSpaced(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+      if (!blank) out += c;
+      else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+  }
+
   void ExpectEverywhere(const std::map<std::string, std::string>& texts,
                         const std::vector<std::string>& expected) {
     ASSERT_EQ(texts.size(), 4u);
     for (const auto& [format, text] : texts) {
       for (const std::string& wanted : expected)
-        EXPECT_NE(text.find(wanted), std::string::npos)
+        EXPECT_NE(OneSpaced(text).find(OneSpaced(wanted)), std::string::npos)
             << format << ": \"" << wanted << "\" missing in\n"
             << text.substr(0, 2000);
     }
