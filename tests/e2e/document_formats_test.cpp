@@ -118,24 +118,15 @@ class DocumentFormatsTest : public ::testing::Test {
     return text;
   }
 
-  // Runs of blanks and line breaks as one blank: a table cell that is
-  // narrower in one format breaks its text over lines there.
-  static std::string OneSpaced(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-      bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-      if (!blank) out += c;
-      else if (!out.empty() && out.back() != ' ') out += ' ';
-    }
-    return out;
-  }
-
   void ExpectEverywhere(const std::map<std::string, std::string>& texts,
                         const std::vector<std::string>& expected) {
     ASSERT_EQ(texts.size(), 4u);
-    for (const auto& [format, text] : texts) {
+    for (const auto& [format, read] : texts) {
+      // A PDF's text comes line by line as set: a title wrapped in a narrow
+      // table cell is one title to its reader.
+      std::string text = QString::fromStdString(read).simplified().toStdString();
       for (const std::string& wanted : expected)
-        EXPECT_NE(OneSpaced(text).find(OneSpaced(wanted)), std::string::npos)
+        EXPECT_NE(text.find(wanted), std::string::npos)
             << format << ": \"" << wanted << "\" missing in\n"
             << text.substr(0, 2000);
     }
