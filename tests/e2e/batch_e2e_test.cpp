@@ -632,4 +632,69 @@ TEST_F(BatchEndToEnd, StatisticsAsSpreadsheetsKeepTheFiguresAsNumbers) {
   }
 }
 
+// The numbers of a document's text as LibreOffice reads it back, one
+// paragraph or table cell a line: every line that is a number as the
+// tables write counts and sums ("12", "3447.00", "12,5"), in order.
+std::vector<double> NumbersOfText(const std::string& text) {
+  QRegularExpression number(R"re(^-?(0|[1-9]\d*)([.,]\d+)?$)re");
+  std::vector<double> numbers;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    QString cell = QString::fromStdString(line).trimmed();
+    if (number.match(cell).hasMatch()) numbers.push_back(cell.replace(',', '.').toDouble());
+  }
+  return numbers;
+}
+
+// The demo's computed tables LANG (books by language) and DYN (new books by
+// month) as spreadsheets: every count and sum of the RTF document is a
+// number cell of the XLSX and ODS sheets and a number of the CSV, in the
+// document's order, and the row captions are there as text.
+TEST_F(BatchEndToEnd, TablesAsSpreadsheetsKeepTheirSumsAsNumbers) {
+  if (!korva::test::HaveLibreOfficeCalc())
+    GTEST_SKIP() << "LibreOffice Calc (libreoffice-calc-nogui) is not installed";
+  if (QStandardPaths::findExecutable("unzip").isEmpty()) GTEST_SKIP() << "unzip is not installed";
+  StartServer(KORVA_DEMO_DATA);
+  struct Case {
+    QString table;
+    QStringList options;
+    std::string caption;  // a row caption of the table
+  } cases[] = {
+      {"LANG", {}, "русский"},
+      {"DYN", {"--field", "^a2023"}, "март 2023"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table.toStdString());
+    for (const char* extension : {"rtf", "csv", "xlsx", "ods"}) {
+      SCOPED_TRACE(extension);
+      WriteConfig("secret", "CATALOG", 5200);
+      QString file = c.table + "." + extension, err;
+      ASSERT_EQ(Run(QStringList{"--batch", "--output", file, "--table", c.table} + c.options +
+                        QStringList{"run.ini"},
+                    err),
+                0)
+          << err.toStdString();
+    }
+    QString base = dir.path() + "/" + c.table;
+    std::optional<std::string> text = korva::test::LibreOfficeText((base + ".rtf").toStdString());
+    ASSERT_TRUE(text);
+    std::vector<double> figures = NumbersOfText(*text);
+    ASSERT_GE(figures.size(), 4u) << *text;
+    EXPECT_EQ(NumberCells(base + ".xlsx"), figures);
+    EXPECT_EQ(NumberCells(base + ".ods"), figures);
+
+    std::vector<double> csvNumbers;
+    bool captionFound = false;
+    for (const std::vector<std::string>& record : CsvRecords(ReadFileBytes(base + ".csv"))) {
+      captionFound = captionFound || record[0] == c.caption;
+      for (const std::string& field : record) {
+        std::vector<double> number = NumbersOfText(field);
+        csvNumbers.insert(csvNumbers.end(), number.begin(), number.end());
+      }
+    }
+    EXPECT_EQ(csvNumbers, figures);
+    EXPECT_TRUE(captionFound) << c.caption;
+  }
+}
+
 }  // namespace
