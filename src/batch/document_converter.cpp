@@ -29,6 +29,13 @@ void StopProcessGroup(qint64 group) {
   if (group > 0) ::kill(-static_cast<pid_t>(group), SIGKILL);
 }
 
+// Debian and others ship the office's spreadsheet (Calc) apart from its
+// word processor; its library lies beside the program when it is there.
+bool HasSpreadsheet(const std::string& program) {
+  QFileInfo office(QFileInfo(QString::fromStdString(program)).canonicalFilePath());
+  return office.dir().exists("libsclo.so");
+}
+
 QString FindOffice() {
   QString found = QStandardPaths::findExecutable("soffice");
   if (found.isEmpty()) found = QStandardPaths::findExecutable("libreoffice");
@@ -94,6 +101,7 @@ ConversionResult LibreOfficeConverter::Convert(const std::string& rtfPath, Docum
     return ConversionResult::kNoConverter;
   const DocumentFormatInfo& info = InfoOf(format);
   if (format == DocumentFormat::kRtf || !*info.officeFilter) return ConversionResult::kFailed;
+  if (info.spreadsheet && !HasSpreadsheet(program_)) return ConversionResult::kNoSpreadsheet;
 
   QTemporaryDir work;
   if (!work.isValid()) return ConversionResult::kFailed;

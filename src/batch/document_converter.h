@@ -13,10 +13,11 @@
 namespace korva {
 
 enum class ConversionResult {
-  kConverted,    // `target` holds the document
-  kNoConverter,  // there is no program to convert with
-  kFailed,       // the program ran but produced no document
-  kTimedOut,     // the program ran past the time limit and was stopped
+  kConverted,      // `target` holds the document
+  kNoConverter,    // there is no program to convert with
+  kFailed,         // the program ran but produced no document
+  kTimedOut,       // the program ran past the time limit and was stopped
+  kNoSpreadsheet,  // a spreadsheet was asked for, and the office has none installed
 };
 
 class DocumentConverter {

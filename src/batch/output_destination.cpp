@@ -62,6 +62,11 @@ std::string OnlyRtfWritten(const std::string& target, ConversionResult result,
       why = QCoreApplication::translate(
           "korva::OutputDestination", "LibreOffice не закончил преобразование за отведённое время");
       break;
+    case ConversionResult::kNoSpreadsheet:
+      why = QCoreApplication::translate(
+          "korva::OutputDestination",
+          "в LibreOffice не установлены электронные таблицы (LibreOffice Calc)");
+      break;
     case ConversionResult::kFailed:
     case ConversionResult::kConverted:
       why = QCoreApplication::translate("korva::OutputDestination",

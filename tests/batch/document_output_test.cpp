@@ -247,6 +247,7 @@ TEST_F(DocumentOutputTest, WhenConversionIsImpossibleOnlyTheRtfIsKeptAndNamed) {
       {"no converter", false, ConversionResult::kConverted, "LibreOffice не найден"},
       {"conversion failed", true, ConversionResult::kFailed, "не смог преобразовать"},
       {"time limit", true, ConversionResult::kTimedOut, "за отведённое время"},
+      {"no spreadsheet", true, ConversionResult::kNoSpreadsheet, "LibreOffice Calc"},
   };
   std::ofstream(Path("report.rtf")) << "an older document";
   int n = 1;
@@ -364,6 +365,11 @@ TEST_F(LibreOfficeConverterTest, ASpreadsheetIsMadeFromTheDocumentsHtmlTables) {
   std::ofstream(rtf) << "<table><tr><td>rus</td><td>3447</td><td>66.3</td></tr></table>";
   WriteProgram(std::string("echo \"$LC_ALL\" > ") + base + "locale\n" + kConvertingProgram);
   LibreOfficeConverter converter(program);
+  // An office without its spreadsheet is not even started.
+  EXPECT_EQ(converter.Convert(rtf, DocumentFormat::kCsv, base + "out/отчёт.csv"),
+            ConversionResult::kNoSpreadsheet);
+  EXPECT_FALSE(fs::exists(argsFile));
+  std::ofstream(base + "libsclo.so") << "";
   ASSERT_EQ(converter.Convert(rtf, DocumentFormat::kCsv, base + "out/отчёт.csv"),
             ConversionResult::kConverted);
   EXPECT_EQ(ReadFileBytes(base + "out/отчёт.csv"),

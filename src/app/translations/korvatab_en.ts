@@ -161,6 +161,10 @@
         <source>Файл %1 не записан: в списке нет таблиц, и электронной таблицей он быть не может. Выберите формат документа: %2</source>
         <translation>File %1 was not written: a list has no tables, so it cannot be a spreadsheet. Choose a document format: %2</translation>
     </message>
+    <message>
+        <source>в LibreOffice не установлены электронные таблицы (LibreOffice Calc)</source>
+        <translation>LibreOffice has no spreadsheet installed (LibreOffice Calc)</translation>
+    </message>
 </context>
 <context>
     <name>korva::ServerLink</name>
