@@ -25,6 +25,7 @@
 #include "batch/record_group.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "link/wait_view.h"
 #include "widgets/hint_combo_box.h"
 
 namespace korva {
@@ -54,6 +55,36 @@ W* Named(W* widget, const char* name) {
 QString Q(const std::string& utf8) {
   return QString::fromStdString(utf8);
 }
+
+// The wait of a table run's requests. The link waits in a nested loop and
+// leaves the window enabled, so that Cancel reaches it while a request is
+// out; the wait window still shows itself, without blocking, when an answer
+// is slow. Restores the link's own wait when the run ends.
+class TableRunWait : public WaitView {
+ public:
+  explicit TableRunWait(ServerLink& link)
+      : link_(link), inner_(link.GetWaitView()), noModal_(link.WaitNoModal()) {
+    link_.SetWaitNoModal(true);
+    if (inner_) link_.SetWaitView(this);
+  }
+  ~TableRunWait() override {
+    link_.SetWaitNoModal(noModal_);
+    if (inner_) link_.SetWaitView(inner_);
+  }
+  void BeginExchange() override {}
+  void EndExchange() override {}
+  void Shrink() override { inner_->Shrink(); }
+  void Reveal(bool show) override { inner_->Reveal(show); }
+  void SetProgress(int value) override { inner_->SetProgress(value); }
+  void RunModal() override { inner_->RunModal(); }
+  void EndModal() override { inner_->EndModal(); }
+  void CloseWindow() override { inner_->CloseWindow(); }
+
+ private:
+  ServerLink& link_;
+  WaitView* inner_;
+  bool noModal_;
+};
 
 }  // namespace
 
@@ -387,7 +418,20 @@ RunOutcome TBatchForm::RunBitBtnClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   running_ = true;
   cancelRequested_ = false;
-  RunOutcome outcome = core_.Run(Description());
+  RunDescription run = Description();
+  RunOutcome outcome;
+  if (std::holds_alternative<TableOutput>(run.output)) {
+    // Only Cancel takes input while a table runs.
+    TableRunWait wait(services_.link);
+    std::vector<QWidget*> locked = {ui_.GroupPanel, ui_.OptionPageControl, ui_.RunBitBtn,
+                                    ui_.TargetRadioGroup};
+    for (QWidget* control : locked) control->setEnabled(false);
+    outcome = core_.Run(run);
+    for (QWidget* control : locked) control->setEnabled(true);
+    ui_.TargetRadioGroup->setEnabled(settings_.paperable);
+  } else {
+    outcome = core_.Run(run);
+  }
   running_ = false;
   ui_.TableProgressBar->hide();
   QApplication::restoreOverrideCursor();

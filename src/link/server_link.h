@@ -65,6 +65,7 @@ class ServerLink : public QObject {
   Prompts* GetPrompts() const { return prompts_; }
   void SetProgramEnd(ProgramEnd* end) { programEnd_ = end; }
   void SetWaitView(WaitView* view) { view_ = view; }
+  WaitView* GetWaitView() const { return view_; }
   // Tests shorten the keep-alive period.
   void SetKeepAliveInterval(int ms) { keepAliveTimer_.setInterval(ms); }
   // Tests drive the wait window's ticks themselves.
