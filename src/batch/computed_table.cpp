@@ -50,7 +50,6 @@ class ComputedRun {
               const ComputedTableInput& input)
       : link_(link),
         services_(services),
-        tables_(tables),
         input_(input),
         progress_(tables.progress ? *tables.progress : silent_) {}
 
@@ -79,7 +78,6 @@ class ComputedRun {
 
   ServerLink& link_;
   const OutputServices& services_;
-  const TableServices& tables_;
   const ComputedTableInput& input_;
   SilentTableProgress silent_;
   TableProgress& progress_;
