@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <fstream>
 
@@ -102,6 +104,58 @@ TEST_F(BatchFormRunTest, TheWindowAndTheCoreArriveAtTheSameDocument) {
                                     [](int n) { return std::to_string(n); }});
   ASSERT_EQ(core.RunAlone(run), RunOutcome::kOutput);
   EXPECT_EQ(ReadFileBytes(demo.Scratch() + "core.rtf"), fromWindow);
+}
+
+// A table chosen in the window: its description is looked up, the group
+// of the window's controls is printed with the table's form.
+TEST_F(BatchFormRunTest, ATablePrintsTheWindowsGroupWithItsForm) {
+  std::ofstream(demo.Data() + "/db/CATALOG/INV.ofm") << "KIND=LIST\nENTRY='MFN='mfn\n";
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  const TBatchForm::Controls& ui = form.ControlsForTest();
+  ui.PrintModePageControl->setCurrentWidget(ui.PrintTabTabSheet);
+  ui.PrintTabComboBox->setCurrentIndex(ui.PrintTabComboBox->findText("INV", Qt::MatchStartsWith));
+  Type(ui.EditMin, "30");
+  Type(ui.EditMax, "35");
+  EXPECT_EQ(PrintedMfns(RunWindow(form, "table.rtf")), MfnRange(30, 35));
+  EXPECT_TRUE(prompts.Messages().empty()) << ::testing::PrintToString(prompts.Messages());
+}
+
+// A table of mode 1 leaves the marked records aside when the user agrees:
+// from then on the window shows none.
+TEST_F(BatchFormRunTest, ATableThatLeavesTheMarksAsideClearsThemInTheWindow) {
+  std::string selTab = ReadFileBytes(demo.Data() + "/db/CMPL/SelTabW.par");
+  std::ofstream(demo.Data() + "/db/CMPL/SelTabW.par")
+      << "ONYEAR Books of a year\n1\n\n'\"G=1980\"'\n\n\n"
+      << selTab;
+  std::string menu = ReadFileBytes(demo.Data() + "/db/CATALOG/tabw.mnu");
+  std::ofstream(demo.Data() + "/db/CATALOG/tabw.mnu") << "ONYEAR\nBooks of a year\n" << menu;
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  const TBatchForm::Controls& ui = form.ControlsForTest();
+  ASSERT_EQ(ui.ModeButtons->checkedId(), kMarkedRecords);
+  ui.PrintModePageControl->setCurrentWidget(ui.PrintTabTabSheet);
+  ui.PrintTabComboBox->setCurrentIndex(0);
+  ASSERT_TRUE(ui.PrintTabComboBox->currentText().startsWith("ONYEAR"));
+
+  prompts.SetNextAnswer(false);
+  EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kCancelled);
+  EXPECT_EQ(ui.ModeButtons->checkedId(), kMarkedRecords);
+  EXPECT_EQ(form.Settings().marked, 3);
+
+  prompts.ClearLog();
+  prompts.SetNextAnswer(true);
+  // Without a worksheet the query has nothing to read: no expression.
+  EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kStopped);
+  EXPECT_EQ(
+      prompts.Questions(),
+      std::vector<std::string>{"Таблица будет выполнена не на отмеченных записях. Продолжить?"});
+  EXPECT_EQ(form.Settings().marked, 0);
+  EXPECT_EQ(ui.ModeButtons->checkedId(), kAllRecords);
+  EXPECT_EQ(ui.MarkedLabel->text().toStdString(), form.Messages().Message(66) + " 0");
+  EXPECT_EQ(form.FormCaption().toStdString(),
+            form.Messages().Message(576) + " - " + form.Messages().Message(574));
+  EXPECT_FALSE(form.Closed());
 }
 
 }  // namespace
