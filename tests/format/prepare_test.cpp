@@ -49,6 +49,35 @@ TEST(Prepare, FilesAndIncludes) {
   EXPECT_EQ(lines, (std::vector<std::string>{"T end"}));
 }
 
+// Every byte of a prepared text maps back to the file, line and column it
+// came from, through nested includes and the text after them.
+TEST(Prepare, KeepsWhereEachPartCameFrom) {
+  test::FakeHost host;
+  host.files["outer.pft"] = "/* head */\r\nv1 \x1Cmid\x1D v2\r\nv3";
+  host.files["mid.pft"] = "'m' \x1Cin\x1D 'n'";
+  host.files["in.pft"] = "'i'\n\x1Cgone\x1D";
+  FormatEngine engine(&host);
+  FormatSource source;
+  std::string text = engine.PrepareFormat("IBIS", "@outer", &source);
+  ASSERT_EQ(text, "v1 'm' 'i' 'n' v2,v3");
+  struct Case {
+    std::string at;  // the first place of this text in `text`
+    std::string file;
+    int line;
+    int column;
+  } cases[] = {
+      {"v1", "outer.pft", 2, 1}, {"'m'", "mid.pft", 1, 1},   {"'i'", "in.pft", 1, 1},
+      {"'n'", "mid.pft", 1, 10}, {"v2", "outer.pft", 2, 10}, {"v3", "outer.pft", 3, 1},
+  };
+  for (const Case& c : cases) {
+    FormatErrorPlace place = LocateFormatError(source, text, text.find(c.at));
+    EXPECT_EQ(place.file, c.file) << c.at;
+    EXPECT_EQ(place.line, c.line) << c.at;
+    EXPECT_EQ(place.column, c.column) << c.at;
+  }
+  EXPECT_EQ(source.missingFiles, (std::vector<std::string>{"gone.pft"}));
+}
+
 TEST(ServerFallback, SendsThePreparedFormatAndTakesTheAnswer) {
   test::FakeHost host;
   auto dir = std::filesystem::temp_directory_path() / "korva-fallback-test";
