@@ -102,9 +102,11 @@ class DocumentFormatsTest : public ::testing::Test {
       EXPECT_FALSE(std::filesystem::exists(base + name + "_" + extension + ".rtf"));
     }
 
+    // In the order the office wrote the text: a title wrapped in a table
+    // cell stays together instead of being interleaved with the cells beside it.
     QProcess pdf;
     pdf.start(QString::fromStdString(pdftotext_),
-              {"-enc", "UTF-8", QString::fromStdString(base + name + "_pdf.pdf"), "-"});
+              {"-raw", "-enc", "UTF-8", QString::fromStdString(base + name + "_pdf.pdf"), "-"});
     EXPECT_TRUE(pdf.waitForFinished(60000));
     text["pdf"] = pdf.readAllStandardOutput().toStdString();
 
