@@ -369,6 +369,26 @@ TEST_F(TableRunTest, ARejectedColumnFormatNamesTheRowsRecords) {
   EXPECT_TRUE(WorkRecords().empty());
 }
 
+// The boxes of a section the server rejects, and of a database list that is
+// empty (the run goes on without gathering).
+TEST_F(TableRunTest, RejectedSectionsAndEmptyDatabaseLists) {
+  std::ofstream(Db("BADROWS.smf")) << "[ROWQRY]\nv1,(\n[FLDSUM]\n'1'\n";
+  EXPECT_EQ(RunTable("BADROWS"), RunOutcome::kStopped);
+  ASSERT_EQ(prompts.Log().size(), 1u);
+  EXPECT_EQ(prompts.Log()[0].caption, "m140");
+  EXPECT_EQ(prompts.Log()[0].text.rfind("Ошибка формата ", 0), 0u) << prompts.Log()[0].text;
+  EXPECT_NE(prompts.Log()[0].text.find("v1,(..."), std::string::npos) << prompts.Log()[0].text;
+  EXPECT_TRUE(WorkRecords().empty());
+
+  prompts.ClearLog();
+  dialogs.rows = {{1, "history"}, {1001, "nolist"}};
+  RunTable("ALLDB");
+  ASSERT_FALSE(prompts.Log().empty());
+  EXPECT_EQ(prompts.Log()[0].caption, "m140");
+  EXPECT_EQ(prompts.Log()[0].text, "m139 nolist.mnu!");
+  EXPECT_TRUE(WorkRecords().empty());
+}
+
 // Cancel: after the first row the run ends, says so, prints nothing, and
 // WORK holds the first row only — also when the Cancel comes in the middle
 // of the second row's columns.
