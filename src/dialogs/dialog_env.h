@@ -12,6 +12,7 @@ class QWidget;
 namespace korva {
 
 class DialogServer;
+class Prompts;
 
 struct DialogEnv {
   DialogServer* server = nullptr;
@@ -20,6 +21,9 @@ struct DialogEnv {
   // Replaces the "@N" captions of a window and its controls and gives them
   // the configured font.
   std::function<void(QWidget*)> localize;
+  // The task-modal message boxes (the worksheets' warning for a missing
+  // file); none: the warning is not shown.
+  Prompts* prompts = nullptr;
   int dictionPortion = 3;    // DictionPortion: pages one dictionary request brings
   bool dictionFast = false;  // DictionFast: buttons instead of a scroll bar
 

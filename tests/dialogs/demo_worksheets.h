@@ -75,11 +75,13 @@ class CountingDialogServer : public LinkDialogServer {
     ++groupRequests;
     return LinkDialogServer::GetTextResources(files, texts);
   }
+  bool CommandRunning() const override { return busy || LinkDialogServer::CommandRunning(); }
   int Fetches(const std::string& file) const {
     return static_cast<int>(std::count(fetched.begin(), fetched.end(), file));
   }
   std::vector<std::string> fetched;
   int groupRequests = 0;
+  bool busy = false;  // as if a server command were running
 };
 
 class DemoWorksheets : public ::testing::Test {
@@ -103,6 +105,9 @@ class DemoWorksheets : public ::testing::Test {
                                           WorksheetBlock("12", "Department"),
                                           WorksheetBlock("13", "Subject", "7", "subjects.mnu"),
                                           WorksheetBlock("14", "Code", "7", "many.mnu")}));
+    WriteFile("three.wsf", WorksheetLines({WorksheetBlock("21", "First"),
+                                           WorksheetBlock("22", "Second", "4"),
+                                           WorksheetBlock("23", "Third", "12", "", "", "", "0,")}));
     WriteFile("title.wss", SubfieldWorksheetLines({WorksheetBlock("*", "Title"),
                                                    WorksheetBlock("a", "Author", "0", "", "", "5"),
                                                    WorksheetBlock("b", "Year")}));

@@ -5,6 +5,8 @@
 
 #include "dialogs/subfield_worksheet.h"
 #include "dialogs/worksheet.h"
+#include "dialogs/worksheet_entry.h"
+#include "functions/keyboard_layout.h"
 #include "link/line_breaks.h"
 #include "memory_dictionary.h"
 
@@ -303,6 +305,65 @@ TEST(SubfieldWorksheetTest, ModeLinesAndLengths) {
   EXPECT_FALSE(sheet.Rows()[1].flagged);
   EXPECT_EQ(sheet.Rows()[1].maxLength, SubfieldWorksheet::kDefaultMaxLength);
   EXPECT_EQ(sheet.RowLine(1, block_line::kParameter), "9999");
+}
+
+TEST(WorksheetEntryTest, EntryResultPartsGoToTheRowsOfTheirMarks) {
+  struct Case {
+    std::string result;
+    std::vector<std::optional<std::string>> rows;  // marks "*", "a", "B", "1"
+    std::string remaining;
+  } cases[] = {
+      {"plain", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, "plain"},
+      {"Title^aSmith^b1999", {std::nullopt, "Smith", "1999", std::nullopt}, "Title"},
+      {"^A1^1x^zlost", {std::nullopt, "1", std::nullopt, "x"}, ""},
+      {"^b^a", {std::nullopt, "", "", std::nullopt}, ""},
+      {"", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    EntryDistribution spread = DistributeEntryResult(c.result, {"*", "a", "B", "1"});
+    EXPECT_EQ(spread.rows, c.rows);
+    EXPECT_EQ(spread.remaining, c.remaining);
+  }
+}
+
+TEST(WorksheetEntryTest, PickedFilesByKind) {
+  std::vector<PickedFile> files = {{"/data/in/list.txt", "one\r\ntwo\r\n"},
+                                   {"C:\\docs\\notes.md", "three\n"}};
+  struct Case {
+    std::string parameter;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"0,Text|*.txt", "list.txt\r\nnotes.md"},
+      {"1,", "/data/in/list.txt\r\nC:\\docs\\notes.md"},
+      {"2,", "one\r\ntwo\r\nthree"},
+      {"R2,", "one two\r\nthree"},
+      {"3,", "^Atxt^Bone%0D%0Atwo%0D%0A\r\n^Amd^Bthree%0A"},
+      {",", std::nullopt},
+      {"-1,", std::nullopt},
+      {"7,", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    EXPECT_EQ(PickedFilesValue(ParseFileParameter(c.parameter), files), c.value);
+  }
+  FileParameter parameter = ParseFileParameter("R0,Text|*.txt|All|*.*");
+  EXPECT_TRUE(parameter.rFlag);
+  EXPECT_EQ(parameter.filter, "Text|*.txt|All|*.*");
+}
+
+TEST(WorksheetEntryTest, EditMasksAndKeyboardLayouts) {
+  EXPECT_EQ(EditorInputMask("0000-0000;1;_"), "9999-9999;_");
+  EXPECT_EQ(EditorInputMask("000000;1;_"), "999999;_");
+  EXPECT_EQ(EditorInputMask("LL 99;0; "), "AA 00; ");
+  EXPECT_EQ(EditorInputMask("\\A-0"), "\\A-9;_");
+  EXPECT_EQ(EditorInputMask(""), "");
+
+  EXPECT_EQ(OtherKeyboardLayout("ghbdtn? vbh!"), "привет, мир!");
+  EXPECT_EQ(OtherKeyboardLayout("руддщ"), "hello");
+  EXPECT_EQ(OtherKeyboardLayout("Ntcn 2024"), "Тест 2024");
+  EXPECT_EQ(OtherKeyboardLayout("ЁЖЭ."), "~:\"/");
+  EXPECT_EQ(OtherKeyboardLayout("ĳ 12"), "ĳ 12");
 }
 
 }  // namespace
