@@ -360,7 +360,8 @@ OutputServices TBatchForm::Output() {
                         services_.shell,
                         services_.wordBasic,
                         [this](int n) { return Message(n); },
-                        services_.converter};
+                        services_.converter,
+                        services_.worksheets};
 }
 
 std::vector<StatRow> TBatchForm::StatRows() const {

@@ -49,6 +49,7 @@ struct FormServices {
   ShellOpener& shell;
   WordBasicFactory wordBasic;
   DocumentConverter* converter = nullptr;  // null: files in RTF only
+  WorksheetService* worksheets = nullptr;  // null: runs that need one stop
 };
 
 class TBatchForm : public QWidget {

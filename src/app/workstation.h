@@ -13,8 +13,13 @@
 
 namespace korva {
 
+class DialogServer;
 class TBarForm;
+class TWSSForm;
 class TWaitForm;
+class TWsForm;
+class WindowWorksheets;
+struct DialogEnv;
 
 class Workstation {
  public:
@@ -24,13 +29,22 @@ class Workstation {
 
   TBatchForm& BatchForm() { return *batchForm_; }
   TBarForm& BarForm() { return *barForm_; }
+  TWsForm& WsForm() { return *wsForm_; }
+  TWSSForm& WSSForm() { return *wssForm_; }
+  // How the runs' worksheets are asked (the two windows above).
+  WindowWorksheets& Worksheets() { return *worksheets_; }
   // The eleven windows in the order they were created.
   std::vector<QWidget*> Windows() const;
 
  private:
+  std::unique_ptr<WindowWorksheets> worksheets_;
+  std::unique_ptr<DialogServer> dialogServer_;
+  std::unique_ptr<DialogEnv> dialogEnv_;
   std::unique_ptr<TBatchForm> batchForm_;
   std::unique_ptr<TBarForm> barForm_;
   std::unique_ptr<TWaitForm> waitForm_;
+  std::unique_ptr<TWsForm> wsForm_;
+  std::unique_ptr<TWSSForm> wssForm_;
   std::vector<std::unique_ptr<QDialog>> shells_;
   std::vector<QWidget*> order_;
 };

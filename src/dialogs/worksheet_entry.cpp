@@ -42,9 +42,8 @@ EntryDistribution DistributeEntryResult(std::string_view result,
   for (size_t at = first; at != std::string_view::npos && at + 1 < result.size();) {
     char mark = LowerAscii(result[at + 1]);
     size_t next = result.find('^', at + 1);
-    std::string_view text = result.substr(at + 2, next == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : next - at - 2);
+    std::string_view text = result.substr(
+        at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2);
     for (size_t row = 0; row < marks.size(); ++row)
       if (!marks[row].empty() && LowerAscii(marks[row][0]) == mark && !out.rows[row])
         out.rows[row] = std::string(text);
@@ -87,7 +86,8 @@ std::optional<std::string> PickedFilesValue(const FileParameter& parameter,
         break;
       }
       case 3:
-        entries.push_back("^A" + Extension(file.path) + "^B" + uf::PercentEncodeBytes(file.content));
+        entries.push_back("^A" + Extension(file.path) + "^B" +
+                          uf::PercentEncodeBytes(file.content));
         break;
     }
   }
@@ -121,16 +121,37 @@ std::string EditorInputMask(std::string_view mask) {
       case '\\':
         literal = true;
         break;
-      case '0': out += '9'; break;
-      case '9': out += '0'; break;
-      case 'L': out += 'A'; break;
-      case 'l': out += 'a'; break;
-      case 'A': out += 'N'; break;
-      case 'a': out += 'n'; break;
-      case 'C': out += 'X'; break;
-      case 'c': out += 'x'; break;
-      case '#': out += '#'; break;
-      case '>': case '<': out += c; break;
+      case '0':
+        out += '9';
+        break;
+      case '9':
+        out += '0';
+        break;
+      case 'L':
+        out += 'A';
+        break;
+      case 'l':
+        out += 'a';
+        break;
+      case 'A':
+        out += 'N';
+        break;
+      case 'a':
+        out += 'n';
+        break;
+      case 'C':
+        out += 'X';
+        break;
+      case 'c':
+        out += 'x';
+        break;
+      case '#':
+        out += '#';
+        break;
+      case '>':
+      case '<':
+        out += c;
+        break;
       default:
         if (std::string_view("AaNnXx90DdHhBb#<>![]{}\\").find(c) != std::string_view::npos)
           out += '\\';

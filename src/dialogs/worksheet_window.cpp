@@ -54,8 +54,8 @@ int GrowingTextEdit::WantedHeight(int minimum) const {
 
 void GrowingTextEdit::keyPressEvent(QKeyEvent* event) {
   // A value longer than its row takes cannot be typed.
-  if (!event->text().isEmpty() && event->text()[0].isPrint() &&
-      !textCursor().hasSelection() && toPlainText().size() >= maxLength_)
+  if (!event->text().isEmpty() && event->text()[0].isPrint() && !textCursor().hasSelection() &&
+      toPlainText().size() >= maxLength_)
     return;
   QPlainTextEdit::keyPressEvent(event);
 }
@@ -107,9 +107,9 @@ WorksheetWindow::WorksheetWindow(const DialogEnv& env, QWidget* parent, const ch
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setSectionsMovable(false);
   grid_->horizontalHeader()->setSectionResizeMode(kValueColumn, QHeaderView::Stretch);
-  grid_->horizontalHeader()->setStyleSheet(QStringLiteral(
-      "QHeaderView::section { background-color: rgb(128,128,128); color: white; "
-      "font-weight: bold; padding-left: 4px; padding-top: 2px; }"));
+  grid_->horizontalHeader()->setStyleSheet(
+      QStringLiteral("QHeaderView::section { background-color: rgb(128,128,128); color: white; "
+                     "font-weight: bold; padding-left: 4px; padding-top: 2px; }"));
   grid_->setColumnWidth(kPromptColumn, kPromptWidth);
   for (int c = 2; c < columns; ++c) grid_->setColumnHidden(c, true);
 
@@ -280,8 +280,7 @@ void WorksheetWindow::MenuClicked(int entry) {
 }
 
 void WorksheetWindow::ShowWarning(const std::string& text) {
-  if (env_.prompts)
-    env_.prompts->ShowMessage(Message(kCaptionWarning), text, PromptIcon::kWarning);
+  if (env_.prompts) env_.prompts->ShowMessage(Message(kCaptionWarning), text, PromptIcon::kWarning);
 }
 
 int WorksheetWindow::RunDialog(QDialog& dialog) {
@@ -310,8 +309,7 @@ bool WorksheetWindow::EditorKey(QKeyEvent* event) {
     QString date = (today ? today() : QDate::currentDate()).toString(QStringLiteral("yyyyMMdd"));
     for (QChar c : date) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + c.digitValue(), Qt::NoModifier,
-                        QString(c));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
       QCoreApplication::sendEvent(editor, &press);
       QCoreApplication::sendEvent(editor, &release);
     }
@@ -350,8 +348,8 @@ void WorksheetWindow::resizeEvent(QResizeEvent* event) {
 
 void WorksheetWindow::RunEntryDialog(int row) {
   TAdvEntryForm& form = EntryForm();
-  form.setWindowTitle(Q(Message(kEntryCaption) + ": \"" +
-                        Shown(RowLine(row, block_line::kPrompt)) + "\""));
+  form.setWindowTitle(
+      Q(Message(kEntryCaption) + ": \"" + Shown(RowLine(row, block_line::kPrompt)) + "\""));
   form.SetMode(RowMode(row));
   form.SetModeParameter(RowLine(row, block_line::kParameter));
   form.SetDatabase(database_);
@@ -374,8 +372,8 @@ void WorksheetWindow::RunEntryDialog(int row) {
 
 void WorksheetWindow::RunMemoDialog(int row) {
   TAdvEntryForm& form = EntryForm();
-  form.setWindowTitle(Q(Message(kEntryCaption) + ": \"" +
-                        Shown(RowLine(row, block_line::kPrompt)) + "\""));
+  form.setWindowTitle(
+      Q(Message(kEntryCaption) + ": \"" + Shown(RowLine(row, block_line::kPrompt)) + "\""));
   form.SetMode(4);
   form.SetModeParameter(RowLine(row, block_line::kParameter));
   form.SetDatabase(database_);

@@ -84,6 +84,12 @@ void TWsForm::FormActivate() {
   RecordInit(empty);
   const TDbRecord& record = record_ ? *record_ : empty;
   std::vector<std::pair<std::string, std::string>> rows;
+  if (setup_.file.empty()) {
+    // Shown without a worksheet to ask (never by a run): nothing to fetch.
+    FillGrid(rows);
+    grid_->show();
+    return;
+  }
   if (!sheet_.Load(ServerOrNone(env_.server), setup_, record, format_)) {
     ShowWarning(MissingWorksheetText(Message(kMissingWorksheet), setup_.database, setup_.file));
     FillGrid(rows);

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 #include "dialogs/adv_entry_form.h"
 #include "dialogs/dialog_server.h"
@@ -75,6 +75,11 @@ void TWSSForm::FormActivate() {
   grid_->setHorizontalHeaderLabels({Q(Message(kPromptTitle)), Q(Message(kValueTitle))});
   HideEditors();
   std::vector<std::pair<std::string, std::string>> rows;
+  if (file_.empty()) {
+    // Shown without a worksheet to ask (never by a run): nothing to fetch.
+    FillGrid(rows);
+    return;
+  }
   if (sheet_.Load(ServerOrNone(env_.server), file_, database_, blockSize_) ==
       SubfieldWorksheet::LoadOutcome::kFailed) {
     ShowWarning(MissingWorksheetText(Message(kMissingWorksheet), database_, file_));
@@ -118,8 +123,7 @@ void TWSSForm::LeavingRow(int row) {
 
 void TWSSForm::OKBitBtnClick() {
   if (sheet_.Loaded() && record_) {
-    for (int r = 0; r < RowCount(); ++r)
-      sheet_.Rows()[static_cast<size_t>(r)].value = CellValue(r);
+    for (int r = 0; r < RowCount(); ++r) sheet_.Rows()[static_cast<size_t>(r)].value = CellValue(r);
     sheet_.WriteField(*record_, tag_, occurrence_, static_cast<size_t>(std::max(0, CurrentRow())));
   }
   accept();
@@ -180,8 +184,8 @@ void TWSSForm::ResizeEditor() {
   int row = CurrentRow();
   if (row < 0 || !edit_->isVisible()) return;
   QRect cell = grid_->visualItemRect(grid_->item(row, 1));
-  int height = std::min(edit_->WantedHeight(cell.height()),
-                        grid_->viewport()->height() - cell.top());
+  int height =
+      std::min(edit_->WantedHeight(cell.height()), grid_->viewport()->height() - cell.top());
   edit_->resize(edit_->width(), std::max(cell.height(), height));
   edit_->raise();
   button_->raise();

@@ -7,10 +7,12 @@ namespace {
 
 // The keys in the same order on both layouts: the letter rows with their
 // punctuation, lower case, then the same keys with Shift.
-constexpr char32_t kLatin[] = U"`qwertyuiop[]asdfghjkl;'zxcvbnm,./"
-                              U"~QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?";
-constexpr char32_t kCyrillic[] = U"ёйцукенгшщзхъфывапролджэячсмитьбю."
-                                 U"ЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,";
+constexpr char32_t kLatin[] =
+    U"`qwertyuiop[]asdfghjkl;'zxcvbnm,./"
+    U"~QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?";
+constexpr char32_t kCyrillic[] =
+    U"ёйцукенгшщзхъфывапролджэячсмитьбю."
+    U"ЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,";
 static_assert(sizeof(kLatin) == sizeof(kCyrillic));
 
 constexpr size_t kKeys = sizeof(kLatin) / sizeof(kLatin[0]) - 1;

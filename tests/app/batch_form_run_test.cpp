@@ -8,12 +8,17 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <fstream>
 
 #include "../batch/demo_catalogue.h"
+#include "app/batch_worksheets.h"
+#include "app/window_worksheets.h"
 #include "app/workstation.h"
+#include "dialogs/dialog_server.h"
+#include "dialogs/wss_form.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -156,6 +161,50 @@ TEST_F(BatchFormRunTest, ATableThatLeavesTheMarksAsideClearsThemInTheWindow) {
   EXPECT_EQ(form.FormCaption().toStdString(),
             form.Messages().Message(576) + " - " + form.Messages().Message(574));
   EXPECT_FALSE(form.Closed());
+}
+
+// A "#" list: the heading typed and chosen in the sub-field worksheet's
+// window, and the same field given to the batch mode's worksheets, print
+// the same document.
+TEST_F(BatchFormRunTest, AWorksheetListPrintsTheSameHeadingFromTheWindowAndTheBatchMode) {
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  ASSERT_TRUE(form.SelectListByName("#subj"));
+  Type(form.ControlsForTest().EditMin, "1");
+  Type(form.ControlsForTest().EditMax, "5");
+  ws->Worksheets().runDialog = [](QDialog& window) {
+    auto& subfields = dynamic_cast<TWSSForm&>(window);
+    subfields.show();
+    QTest::keyClicks(subfields.WSSVarEdit(), "Heading");
+    subfields.SelectRow(1);
+    subfields.RadioGroup()->Button(4)->click();
+    subfields.OKBitBtnClick();
+    subfields.hide();
+    return subfields.result();
+  };
+  std::string fromWindow = RunWindow(form, "window.rtf");
+  EXPECT_NE(fromWindow.find("^aHeading^b"), std::string::npos) << fromWindow.substr(0, 600);
+
+  RunDescription run;
+  run.logIn = demo.LogIn();
+  run.database = DemoCatalogue::kDatabase;
+  run.group.item = kNumberRange;
+  run.group.editMin = "1";
+  run.group.editMax = "5";
+  run.output = ListOutput{"#subj"};
+  run.workdir = demo.Scratch();
+  dialog.SetNextFileName(demo.Scratch() + "core.rtf");
+  IniFile config;
+  WorkstationFormats formats(link, config, run.workdir);
+  LinkDialogServer server(link);
+  BatchWorksheets worksheets(server, formats.Engine(), prompts,
+                             [](int n) { return std::to_string(n); }, 10,
+                             {std::nullopt, "^aHeading^bМатематика"});
+  OutputServices services{prompts, dialog, shell, nullptr, [](int n) { return std::to_string(n); }};
+  services.worksheets = &worksheets;
+  RunCore core(link, services);
+  ASSERT_EQ(core.RunAlone(run), RunOutcome::kOutput);
+  EXPECT_EQ(ReadFileBytes(demo.Scratch() + "core.rtf"), fromWindow);
 }
 
 }  // namespace

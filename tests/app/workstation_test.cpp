@@ -30,6 +30,7 @@
 #include "app/bar_form.h"
 #include "app/gui_services.h"
 #include "app/localize.h"
+#include "app/window_worksheets.h"
 #include "app/workstation.h"
 #include "link/line_breaks.h"
 #include "link/program_end.h"
@@ -335,6 +336,13 @@ TEST_F(WorkstationTest, EnglishDesktopWithTheEnglishMessageFileShowsNoRussian) {
   form.ControlsForTest().PrintTabComboBox->setCurrentIndex(1);
   expectEnglish("tables");
   ASSERT_TRUE(form.SelectListByName("#subj"));
+  // The list's sub-field worksheet opens, warns that its file is missing,
+  // and is cancelled.
+  ws->Worksheets().runDialog = [](QDialog& window) {
+    window.show();
+    window.hide();
+    return int(QDialog::Rejected);
+  };
   form.ControlsForTest().RunBitBtn->click();
   expectEnglish("worksheet list");
   ASSERT_TRUE(form.SelectListByName("brief"));

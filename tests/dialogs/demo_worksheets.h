@@ -105,9 +105,9 @@ class DemoWorksheets : public ::testing::Test {
                                           WorksheetBlock("12", "Department"),
                                           WorksheetBlock("13", "Subject", "7", "subjects.mnu"),
                                           WorksheetBlock("14", "Code", "7", "many.mnu")}));
-    WriteFile("three.wsf", WorksheetLines({WorksheetBlock("21", "First"),
-                                           WorksheetBlock("22", "Second", "4"),
-                                           WorksheetBlock("23", "Third", "12", "", "", "", "0,")}));
+    WriteFile("three.wsf",
+              WorksheetLines({WorksheetBlock("21", "First"), WorksheetBlock("22", "Second", "4"),
+                              WorksheetBlock("23", "Third", "12", "", "", "", "0,")}));
     WriteFile("title.wss", SubfieldWorksheetLines({WorksheetBlock("*", "Title"),
                                                    WorksheetBlock("a", "Author", "0", "", "", "5"),
                                                    WorksheetBlock("b", "Year")}));

@@ -145,6 +145,18 @@ TEST(WorksheetTest, ABadBlockEndsTheBuildingWithTheRowsSoFar) {
   }
 }
 
+// A repeatable field (any flag but 0) is asked once, like any other: its
+// block gets a row of its own, and a flag before the first 0 loses nothing.
+TEST(WorksheetTest, RepeatableFieldsGetOneRowEach) {
+  Worksheet sheet;
+  sheet.Build(WorksheetFile({Block("1", "a", "0", "", "", "2"), Block("2", "b"),
+                             Block("3", "c", "0", "", "", "1")}),
+              WorksheetSetup{}, FreshRecord(), FakeFormat);
+  ASSERT_EQ(sheet.Rows().size(), 3u);
+  EXPECT_EQ(sheet.Rows()[0].tag, 1);
+  EXPECT_EQ(sheet.Rows()[2].tag, 3);
+}
+
 TEST(WorksheetTest, UpAndDownStayAtTheEnds) {
   Worksheet sheet;
   sheet.Build(WorksheetFile({Block("1", "a"), Block("2", "b")}), WorksheetSetup{}, FreshRecord(),
