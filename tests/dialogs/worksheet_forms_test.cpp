@@ -327,5 +327,34 @@ TEST_F(WorksheetFormsTest, DemoSubjectWorksheetEditorsByMode) {
   EXPECT_EQ(test::Fields(record), Lines{"100#^bМатематика^c2020-2024"});
 }
 
+// The demo catalogue's own worksheets open with their rows. With
+// KORVA_SCREENSHOTS naming a folder, each window is saved there as a PNG.
+TEST_F(WorksheetFormsTest, TheDemoWorksheetsOpenWithTheirRows) {
+  TDbRecord record = FreshRecord();
+  auto worksheet = OpenWorksheet("subj.wsf", record);
+  EXPECT_EQ(worksheet->Grid()->rowCount(), 4);
+  EXPECT_EQ(worksheet->Grid()->item(0, 0)->text(), "Тема");
+  EXPECT_EQ(worksheet->CellValue(0), "История России");  // the menu's first entry
+  worksheet->Timer1Timer();
+  EXPECT_FALSE(worksheet->PanelHelp()->text().isEmpty());
+
+  TDbRecord subjects = FreshRecord();
+  RecordAddField(subjects, 100, "^aНовые поступления^bИнформатика^c2020-2024");
+  TWSSForm subfields(env_);
+  subfields.setWindowTitle("m345");
+  OpenSubfields(subfields, "#subj.wss", subjects);
+  EXPECT_EQ(Cells(subfields)[0], "Новые поступления");
+  subfields.SelectRow(2);
+  EXPECT_TRUE(subfields.WSSVarMask()->isVisible());
+
+  if (QString shots = qEnvironmentVariable("KORVA_SCREENSHOTS"); !shots.isEmpty()) {
+    worksheet->setWindowTitle("m345");
+    worksheet->SelectRow(1);
+    QTest::qWait(200);
+    EXPECT_TRUE(worksheet->grab().save(shots + "/TWsForm.png"));
+    EXPECT_TRUE(subfields.grab().save(shots + "/TWSSForm.png"));
+  }
+}
+
 }  // namespace
 }  // namespace korva
