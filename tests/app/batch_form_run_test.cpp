@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <fstream>
+#include <functional>
 
 #include "../batch/demo_catalogue.h"
 #include "app/batch_worksheets.h"
@@ -205,6 +207,58 @@ TEST_F(BatchFormRunTest, AWorksheetListPrintsTheSameHeadingFromTheWindowAndTheBa
   RunCore core(link, services);
   ASSERT_EQ(core.RunAlone(run), RunOutcome::kOutput);
   EXPECT_EQ(ReadFileBytes(demo.Scratch() + "core.rtf"), fromWindow);
+}
+
+// While a table runs, only Cancel takes input and the window stays enabled
+// (the link waits without disabling it), so a Cancel reaches the run
+// instead of closing the window; afterwards everything is as before.
+TEST_F(BatchFormRunTest, WhileATableRunsOnlyCancelTakesInput) {
+  struct Watching : ScriptedPrompts {
+    std::function<void()> onQuestion;
+    bool AskYesNo(std::string_view caption, std::string_view text) override {
+      if (onQuestion) onQuestion();
+      return ScriptedPrompts::AskYesNo(caption, text);
+    }
+  } watching;
+  link.SetPrompts(&watching);
+  std::ofstream(demo.Scratch() + "korvatab.ini")
+      << "[Main]\nServerIP=127.0.0.1\nServerPort=" << demo.Port()
+      << "\nMaxMfn=5200\n[MAIN]\nDbname=CATALOG\nUserName=LIBRARIAN\nUserPassword=secret\n"
+         "TabMnu=tabw.mnu\nworkdir="
+      << demo.Scratch() << "work\n";
+  Workstation ws(FormServices{link, watching, dialog, shell, nullptr}, "", demo.Scratch());
+  TBatchForm& form = ws.BatchForm();
+  form.ControlsForTest().StartTimer->stop();
+  form.StartTimerTimer();
+  ASSERT_TRUE(form.LoggedIn());
+  const TBatchForm::Controls& ui = form.ControlsForTest();
+  ui.PrintModePageControl->setCurrentWidget(ui.PrintTabTabSheet);
+  ui.PrintTabComboBox->setCurrentIndex(ui.PrintTabComboBox->findText("INV", Qt::MatchStartsWith));
+  Type(ui.EditMin, "1");
+  Type(ui.EditMax, "3");
+  bool linkWaitedWithoutModal = link.WaitNoModal();
+  // The run's last question ("open the document?") comes while it runs.
+  bool asked = false;
+  watching.onQuestion = [&] {
+    asked = true;
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(ui.RunBitBtn->isEnabled());
+    EXPECT_FALSE(ui.GroupPanel->isEnabled());
+    EXPECT_FALSE(ui.OptionPageControl->isEnabled());
+    EXPECT_TRUE(ui.CancelBitBtn->isEnabled());
+    EXPECT_TRUE(link.WaitNoModal());
+    ui.CancelBitBtn->click();
+    EXPECT_FALSE(form.Closed());
+  };
+  dialog.SetNextFileName(demo.Scratch() + "inv.rtf");
+  EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kOutput)
+      << ::testing::PrintToString(watching.Messages());
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(link.WaitNoModal(), linkWaitedWithoutModal);
+  EXPECT_TRUE(ui.RunBitBtn->isEnabled());
+  EXPECT_TRUE(ui.GroupPanel->isEnabled());
+  EXPECT_TRUE(form.Closed());
+  link.SetPrompts(&prompts);
 }
 
 }  // namespace
