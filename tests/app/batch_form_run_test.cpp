@@ -8,10 +8,13 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -259,6 +262,35 @@ TEST_F(BatchFormRunTest, WhileATableRunsOnlyCancelTakesInput) {
   EXPECT_TRUE(ui.GroupPanel->isEnabled());
   EXPECT_TRUE(form.Closed());
   link.SetPrompts(&prompts);
+}
+
+// A computed table in the window: its year typed into the sub-field
+// worksheet's window, then Cancel pressed as soon as the run lets events
+// through. The run ends with the message, prints nothing, and the window
+// stays open for another run.
+TEST_F(BatchFormRunTest, ACancelledComputedTableEndsWithTheMessageAndNoDocument) {
+  auto ws = Open();
+  TBatchForm& form = ws->BatchForm();
+  const TBatchForm::Controls& ui = form.ControlsForTest();
+  ui.PrintModePageControl->setCurrentWidget(ui.PrintTabTabSheet);
+  ui.PrintTabComboBox->setCurrentIndex(ui.PrintTabComboBox->findText("DYN", Qt::MatchStartsWith));
+  ws->Worksheets().runDialog = [&ui](QDialog& window) {
+    auto& subfields = dynamic_cast<TWSSForm&>(window);
+    subfields.show();
+    QTest::keyClicks(subfields.WSSVarEdit(), "2023");
+    subfields.OKBitBtnClick();
+    subfields.hide();
+    QTimer::singleShot(0, ui.CancelBitBtn, [&ui] { ui.CancelBitBtn->click(); });
+    return subfields.result();
+  };
+  dialog.SetNextFileName(demo.Scratch() + "dyn.rtf");
+  EXPECT_EQ(form.RunBitBtnClick(), RunOutcome::kStopped);
+  ASSERT_EQ(prompts.Messages().size(), 1u) << ::testing::PrintToString(prompts.Messages());
+  EXPECT_NE(prompts.Messages()[0].find("Построение таблицы прервано"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(demo.Scratch() + "dyn.rtf"));
+  EXPECT_FALSE(form.Closed());
+  EXPECT_FALSE(ui.TableProgressBar->isVisible());
+  EXPECT_TRUE(ui.RunBitBtn->isEnabled());
 }
 
 }  // namespace
