@@ -138,6 +138,7 @@ WorksheetWindow::WorksheetWindow(const DialogEnv& env, QWidget* parent, const ch
   layout_->addWidget(bottom_);
 
   connect(grid_, &QTableWidget::currentCellChanged, this, &WorksheetWindow::CurrentCellChanged);
+  grid_->viewport()->installEventFilter(this);
   connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this] { PlaceCurrentEditor(); });
 }
@@ -226,6 +227,8 @@ void WorksheetWindow::CurrentCellChanged(int row, int column, int previousRow, i
   }
   if (previousRow >= 0 && previousRow != row && previousRow < grid_->rowCount()) {
     LeavingRow(previousRow);
+    // A menu row grew for its buttons; left, it is one line again.
+    grid_->setRowHeight(previousRow, grid_->verticalHeader()->defaultSectionSize());
     if (QTableWidgetItem* old = grid_->item(previousRow, kPromptColumn)) {
       QFont font = old->font();
       font.setBold(false);
@@ -329,6 +332,11 @@ void WorksheetWindow::WatchEditor(QWidget* editor) {
 }
 
 bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->viewport()) {
+    // The scroll bar coming or going changes the cells' width.
+    if (event->type() == QEvent::Resize) PlaceCurrentEditor();
+    return QDialog::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     if (EditorKey(static_cast<QKeyEvent*>(event))) return true;
   } else if (event->type() == QEvent::MouseButtonDblClick) {
