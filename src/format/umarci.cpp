@@ -74,7 +74,7 @@ void NthSubfield(FunctionCall& call, std::string_view arg) {
 void CountText(FunctionCall& call, std::string_view arg) {
   size_t hash = arg.find('#');
   if (hash == std::string_view::npos) {
-    call.result = '0';  // a char: g++ 12 misreads the literal's copy at -O3 (-Wrestrict)
+    call.result = "0";
     return;
   }
   std::string field = Utf8ToUpper(FieldForMode(call, LeadingNumber(arg)));
