@@ -21,7 +21,7 @@ bool ParseSentRecord(std::string_view oneLine, StoredRecord& record, int32_t& ve
       version = ParseDecimalOr(entry.text, 0);
       haveVersion = true;
     } else if (entry.value > 0 && entry.value != kRecordIdentityTag) {
-      record.fields.push_back({entry.value, std::move(entry.text)});
+      record.fields.push_back({entry.value, std::string(entry.text)});
     }
   }
   return true;
@@ -30,8 +30,10 @@ bool ParseSentRecord(std::string_view oneLine, StoredRecord& record, int32_t& ve
 TDbRecord SentRecordAsDbRecord(std::string_view oneLine) {
   TDbRecord record;
   record.entries.push_back({"0", 0});
-  for (const std::string& line : SplitLines(DecodeLineBreaks(oneLine)))
-    record.entries.push_back(SplitAtHash(line));
+  for (const std::string& line : SplitLines(DecodeLineBreaks(oneLine))) {
+    ResultLine entry = SplitAtHash(line);
+    record.entries.push_back({std::string(entry.text), entry.value});
+  }
   // A record that lost its header lines still has four of them.
   while (record.entries.size() < 4) record.entries.push_back({"0", 0});
   return record;
@@ -40,7 +42,7 @@ TDbRecord SentRecordAsDbRecord(std::string_view oneLine) {
 std::string SentIdentity(std::string_view oneLine) {
   for (const std::string& line : SplitLines(DecodeLineBreaks(oneLine))) {
     ResultLine entry = SplitAtHash(line);
-    if (entry.value == kRecordIdentityTag) return entry.text;
+    if (entry.value == kRecordIdentityTag) return std::string(entry.text);
   }
   return {};
 }

@@ -159,11 +159,17 @@ std::string BigAnswer(size_t bytes) {
 void BM_Parse(benchmark::State& state) {
   std::string answer = BigAnswer(static_cast<size_t>(state.range(0)) << 20);
   for (auto _ : state) {
-    korva::CheckedAnswer checked = korva::CheckAnswer(answer, false, "123", "7");
-    std::vector<std::string> lines =
-        korva::AnswerDataLines(checked.answerText, checked.linkState, false);
-    if (checked.linkState != 1) state.SkipWithError("answer rejected");
-    benchmark::DoNotOptimize(lines.data());
+    // The answer arrives in the link's receive buffer, which the parser
+    // takes over; the copy stands for the arrival and is not timed.
+    state.PauseTiming();
+    std::string received = answer;
+    state.ResumeTiming();
+    korva::CheckedAnswer checked = korva::CheckAnswer(std::move(received), false, "123", "7");
+    int linkState = checked.linkState;
+    korva::ResultList lines =
+        korva::AnswerDataLines(std::move(checked.answerText), linkState, false);
+    if (linkState != 1) state.SkipWithError("answer rejected");
+    benchmark::DoNotOptimize(lines.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
 }

@@ -38,7 +38,7 @@ class InputServer : public DialogServer {
         continue;
       }
       ResultLine split = SplitAtHash(lines_[i]);
-      lines.push_back({split.value, split.text});
+      lines.push_back({split.value, std::string(split.text)});
     }
     return 1;
   }

@@ -45,11 +45,11 @@ std::vector<std::string> ReferenceDataLines(std::string_view received, bool webS
 }
 
 void Check(std::string_view received, bool webServer) {
-  korva::CheckedAnswer answer = korva::CheckAnswer(received, webServer, "123", "7");
+  korva::CheckedAnswer answer = korva::CheckAnswer(std::string(received), webServer, "123", "7");
   if (answer.linkState != 1 && !answer.error) std::abort();
   if (answer.binary.size() > received.size()) std::abort();
   std::vector<std::string> lines =
-      korva::AnswerDataLines(answer.answerText, answer.linkState, webServer);
+      korva::AnswerDataLines(answer.answerText, answer.linkState, webServer).Texts();
 
   int referenceState = 0;
   std::vector<std::string> reference = ReferenceDataLines(received, webServer, referenceState);
@@ -59,10 +59,11 @@ void Check(std::string_view received, bool webServer) {
   // checked and the TCP forms only.
   if (!(webServer && answer.linkState == 1) && lines != reference) std::abort();
 
-  korva::ResultList list = korva::ToResultList(lines);
+  korva::ResultList list = korva::ResultList::FromLines(lines);
   korva::SplitLinesAtHash(list, 1);
+  korva::CutPostingLines(list);
   korva::TDbRecord record;
-  korva::ResultList write = korva::ToResultList(std::move(lines));
+  korva::ResultList write = korva::ResultList::FromLines(lines);
   korva::ApplyWriteRecordAnswer(record, write);
 }
 

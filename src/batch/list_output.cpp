@@ -87,7 +87,7 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
     return false;
   }
   if (AnswerRefused(services, result)) return false;
-  for (size_t i = 1; i < result.size(); ++i) document.push_back(result[i].text);
+  for (size_t i = 1; i < result.size(); ++i) document.emplace_back(result[i].text);
   std::string first = document.empty() ? std::string() : document.front();
   while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.pop_back();
   if (first == "ERROR_SEARCH_RESULT_EMPTY") {

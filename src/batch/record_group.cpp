@@ -6,7 +6,7 @@
 
 namespace korva {
 
-int DecimalOr(const std::string& text, int fallback) {
+int DecimalOr(std::string_view text, int fallback) {
   std::string_view s = text;
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);

@@ -48,8 +48,8 @@ bool RangeKeyAccepted(char32_t typed);
 
 // A decimal integer (blanks around it and a sign allowed), `fallback` when
 // the text is no number.
-int DecimalOr(const std::string& text, int fallback);
-inline int DecimalOrZero(const std::string& text) {
+int DecimalOr(std::string_view text, int fallback);
+inline int DecimalOrZero(std::string_view text) {
   return DecimalOr(text, 0);
 }
 

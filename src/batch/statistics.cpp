@@ -39,7 +39,7 @@ RunOutcome RunStatisticsOutput(ServerLink& link, const OutputServices& services,
   if (rc != ServerLink::kValid) return RunOutcome::kStopped;
   if (AnswerRefused(services, result)) return RunOutcome::kStopped;
   std::vector<std::string> document;
-  for (size_t i = 1; i < result.size(); ++i) document.push_back(result[i].text);
+  for (size_t i = 1; i < result.size(); ++i) document.emplace_back(result[i].text);
   return SendToDestination(services, input.target, msg::kSaveStatisticsTitle, input.workdir,
                            document, writtenFile, true);
 }

@@ -20,7 +20,7 @@ int LinkDialogServer::ReadTerms(bool forward, std::string_view db, std::string_v
                    : link_.ReadTermsBack(db, startTerm, count, format, result);
   lines.clear();
   lines.reserve(result.size());
-  for (const ResultLine& line : result) lines.push_back({line.value, line.text});
+  for (const ResultLine& line : result) lines.push_back({line.value, std::string(line.text)});
   return rc;
 }
 

@@ -74,7 +74,7 @@ int ServerLink::ConnectAndRegister(std::string_view host, std::string_view port,
   workstationCode_ = workstationCode;
   int rc = RegisterClient(user, password, workstationCode, result);
   if (rc == kValid && result.size() >= 2 && ParseDecimal(result[0].text).value_or(0) == 0)
-    result.erase(result.begin() + 1);
+    result.Erase(1);
   return rc;
 }
 
@@ -111,7 +111,7 @@ int ServerLink::ReadTextFile(int path, std::string_view db, std::string_view fil
       "L", [&] { return FileSpec(path, db, file); }, result);
   if (rc == kValid) {
     std::string text = result.empty() ? std::string() : DecodeLineBreaks(result[0].text);
-    result = ToResultList(SplitLines(text));
+    result = ResultList::FromText(std::move(text));
   }
   return rc;
 }
@@ -127,13 +127,13 @@ int ServerLink::ReadTextFiles(const std::vector<std::string>& specs,
         return params.Text();
       },
       result);
-  texts = ResultTexts(result);
+  texts = result.Texts();
   return rc;
 }
 
 int ServerLink::WriteRecord(std::string_view db, int firstFlag, int secondFlag, TDbRecord& record,
                             ResultList& result) {
-  ownAnswer_.clear();
+  ownAnswer_.Clear();
   if (record.entries.size() > 1 && record.entries[1].text == "-605") return kFailed;
   int rc = RunCommand(
       "D",

@@ -22,7 +22,7 @@ int LinkFormatHost::FormatVirtualRecord(std::string_view db, std::string_view fo
                                         const TDbRecord& record, std::vector<std::string>& answer) {
   ResultList result;
   int rc = link_.FormatVirtualRecord(db, format, record, result);
-  answer = ResultTexts(result);
+  answer = result.Texts();
   return rc;
 }
 

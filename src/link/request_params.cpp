@@ -24,20 +24,6 @@ void EnsureEntries(TDbRecord& record, size_t count) {
 
 }  // namespace
 
-ResultList ToResultList(std::vector<std::string> lines) {
-  ResultList list;
-  list.reserve(lines.size());
-  for (std::string& line : lines) list.push_back({std::move(line), 0});
-  return list;
-}
-
-std::vector<std::string> ResultTexts(const ResultList& list) {
-  std::vector<std::string> texts;
-  texts.reserve(list.size());
-  for (const ResultLine& line : list) texts.push_back(line.text);
-  return texts;
-}
-
 std::string SelectionTailFormat(const std::vector<std::string>& selection) {
   if (!selection.empty() && selection[0] == "0") return RangeTail(selection);
   std::string tail = "2";
@@ -67,30 +53,44 @@ std::string RecordAsOneLine(const TDbRecord& record) {
 
 ResultLine SplitAtHash(std::string_view line) {
   size_t hash = line.find('#');
-  if (hash == std::string_view::npos) return {std::string(), ParseDecimalOr(line, 0)};
-  return {std::string(line.substr(hash + 1)), ParseDecimalOr(line.substr(0, hash), 0)};
+  if (hash == std::string_view::npos) return {line.substr(line.size()), ParseDecimalOr(line, 0)};
+  return {line.substr(hash + 1), ParseDecimalOr(line.substr(0, hash), 0)};
 }
 
 void SplitLinesAtHash(ResultList& list, size_t first) {
-  for (size_t i = first; i < list.size(); ++i) list[i] = SplitAtHash(list[i].text);
+  for (size_t i = first; i < list.size(); ++i) {
+    ResultLine split = SplitAtHash(list[i].text);
+    list.SetText(i, split.text);
+    list.SetValue(i, split.value);
+  }
 }
 
 void CutPostingLines(ResultList& list) {
   for (size_t i = 1; i < list.size(); ++i) {
-    std::string& text = list[i].text;
+    std::string_view text = list[i].text;
     size_t hash = text.find('#');
-    text = hash == std::string::npos ? "0" : text.substr(0, hash);
+    list.SetText(i, hash == std::string_view::npos ? "0" : text.substr(0, hash));
   }
 }
 
+namespace {
+
+ResultList OneLine(std::string_view text) {
+  ResultList list;
+  list.Append(text);
+  return list;
+}
+
+}  // namespace
+
 void ApplyWriteRecordAnswer(TDbRecord& record, ResultList& result) {
   if (result.size() < 2) return;
-  const std::string line1 = result[1].text;
+  const std::string line1(result[1].text);
   size_t hash = line1.find('#');
   if (hash == std::string::npos) {
     EnsureEntries(record, 1);
     record.entries[0].text = line1;
-    result.assign(1, {std::to_string(ParseDecimalOr(line1, -2222)), 0});
+    result = OneLine(std::to_string(ParseDecimalOr(line1, -2222)));
     return;
   }
   std::string status = line1.substr(hash + 1);
@@ -114,7 +114,7 @@ void ApplyWriteRecordAnswer(TDbRecord& record, ResultList& result) {
     record.entries.resize(4);
     record.entries[0].text = "-608";
     record.entries[1].text = status;
-    result.assign(1, {"-608", 0});
+    result = OneLine("-608");
   }
   for (const std::string& line : decoded) {
     ResultLine entry = SplitAtHash(line);
@@ -123,7 +123,7 @@ void ApplyWriteRecordAnswer(TDbRecord& record, ResultList& result) {
     if (entry.value == 0 && record.entries.size() >= 3)
       record.entries[2].text = entry.text;
     else
-      record.entries.push_back(std::move(entry));
+      record.entries.push_back({std::string(entry.text), entry.value});
   }
 }
 

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "format/record.h"
+#include "link/wire.h"
 
 namespace korva {
-
-// One line of a result list with the integer a command attaches to it.
-using ResultLine = RecordEntry;
-using ResultList = std::vector<RecordEntry>;
-
-ResultList ToResultList(std::vector<std::string> lines);
-std::vector<std::string> ResultTexts(const ResultList& list);
 
 // The record-group tail of the formatting command: a range "0", first, last
 // when line 0 is "0"; otherwise "2" and every line from line 1 on.
@@ -34,6 +28,7 @@ std::string RecordAsOneLine(const TDbRecord& record);
 
 // number "#" text: text after the first "#", the number before it (0 when it
 // is none). Without "#": an empty text and the whole line as the number.
+// The text is a view into `line`.
 ResultLine SplitAtHash(std::string_view line);
 // Applies SplitAtHash to every line from `first` on.
 void SplitLinesAtHash(ResultList& list, size_t first);

@@ -33,7 +33,7 @@ int ServerLink::GetTextResource(int path, std::string_view db, std::string_view 
   for (;;) {
     ResultList result;
     rc = ReadTextFile(path, db, file, result);
-    lines = ResultTexts(result);
+    lines = result.Texts();
     std::optional<int32_t> code = lines.size() == 1 ? ParseDecimal(lines[0]) : std::nullopt;
     if (rc == kFailed && code && *code < 0) {
       QString text =

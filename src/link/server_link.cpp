@@ -103,7 +103,7 @@ int ServerLink::ExchangePacket(ResultList& result) {
       answerText_.clear();
       errorFlag_ = true;
     }
-    result = ToResultList(AnswerDataLines(answerText_, linkState_, webServer_));
+    result = AnswerDataLines(answerText_, linkState_, webServer_);
   } catch (...) {
     linkState_ = kFailed;
   }
@@ -188,7 +188,8 @@ void ServerLink::Send_SockDisconnect() {
   ReadAvailable();
   sendSock_->abort();
 
-  CheckedAnswer answer = CheckAnswer(receiveBuffer_, webServer_, clientId_, SequenceNumber());
+  CheckedAnswer answer =
+      CheckAnswer(std::move(receiveBuffer_), webServer_, clientId_, SequenceNumber());
   receiveBuffer_.clear();
   binary_ = std::move(answer.binary);
   answerText_ = std::move(answer.answerText);

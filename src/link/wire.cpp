@@ -161,16 +161,16 @@ size_t HttpBodyStart(std::string_view text) {
 
 }  // namespace
 
-CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string_view clientId,
+CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view clientId,
                           std::string_view sequenceNumber) {
   CheckedAnswer answer;
   std::string_view text = received;
   bool hasBinary = false;
-  size_t marker = received.find(kBinaryMarker);
+  size_t marker = text.find(kBinaryMarker);
   if (marker != std::string_view::npos) {
     hasBinary = true;
-    answer.binary.assign(received.substr(marker + kBinaryMarker.size()));
-    text = received.substr(0, marker);
+    answer.binary.assign(text.substr(marker + kBinaryMarker.size()));
+    text = text.substr(0, marker);
     // Through the gateway the end marker follows the binary bytes. A part
     // shorter than the marker is cut to nothing rather than to a negative
     // length.
@@ -180,8 +180,9 @@ CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string
   }
   if (webServer) text = CutAtEndMarker(text);
 
-  // Answers run to megabytes: the header is read in place and the text is
-  // rebuilt in one pass only when the length line asks for it.
+  // Answers run to megabytes: the header is read in place, the length is
+  // counted without rebuilding the text, and the received buffer becomes
+  // the answer text.
   size_t start = webServer ? HttpBodyStart(text) : 0;
   std::string_view header[kAnswerHeaderLines];
   size_t pos = start;
@@ -199,49 +200,112 @@ CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string
     return answer;
   }
   answer.linkState = 1;
+  size_t end = static_cast<size_t>(text.data() - received.data()) + text.size();
   if (header[3].empty()) {
-    answer.answerText.assign(text);
     answer.lineCount = kAnswerHeaderLines;
     for (std::string_view line; NextLine(text, pos, line);) ++answer.lineCount;
+    // Unchecked, the text keeps its wrapping: the data lines strip it.
+    received.resize(end);
+    answer.answerText = std::move(received);
     return answer;
   }
   int64_t expected = ParseDecimalOr(header[3], 0);
   if (hasBinary) expected -= static_cast<int64_t>(answer.binary.size()) + kBinaryMarker.size();
-  std::string& out = answer.answerText;
-  out.reserve(text.size() - start + 2);
+  // The length the server counted: every line ended by CR LF, line 3 (the
+  // length line itself) empty.
+  int64_t length = 0;
   pos = start;
   size_t index = 0;
   for (std::string_view line; NextLine(text, pos, line); ++index)
-    AppendLine(out, index == 3 ? std::string_view() : line, "\r\n");
+    length += static_cast<int64_t>(index == 3 ? 0 : line.size()) + 2;
   answer.lineCount = index;
-  if (static_cast<int64_t>(out.size()) != expected) {
+  if (length != expected) {
     answer.answerText = std::string(kWrongLengthAnswer);
     answer.lineCount = 1;
     answer.linkState = 2;
     answer.error = answer.badAnswer = true;
+    return answer;
   }
+  received.resize(end);
+  received.erase(0, start);
+  answer.answerText = std::move(received);
   return answer;
 }
 
-std::vector<std::string> AnswerDataLines(std::string_view answerText, int linkState,
-                                         bool webServer) {
-  if (webServer) answerText = CutAtEndMarker(answerText);
-  size_t pos = 0;
-  size_t skip = 0;
-  if (linkState == 1) {
-    if (webServer) pos = HttpBodyStart(answerText);
-    skip = kAnswerHeaderLines;
+ResultList AnswerDataLines(std::string answerText, int linkState, bool webServer) {
+  size_t length = webServer ? CutAtEndMarker(answerText).size() : answerText.size();
+  size_t start = linkState == 1 && webServer
+                     ? HttpBodyStart(std::string_view(answerText).substr(0, length))
+                     : 0;
+  answerText.resize(length);
+  return ResultList::FromText(std::move(answerText), linkState == 1 ? kAnswerHeaderLines : 0,
+                              start);
+}
+
+ResultList ResultList::FromText(std::string text, size_t skipLines, size_t start) {
+  ResultList list;
+  list.buffer_ = std::move(text);
+  std::string_view all = list.buffer_;
+  start = std::min(start, all.size());
+  // A guess that saves most regrowth of the line records without a pass
+  // of its own over the text.
+  list.spans_.reserve((all.size() - start) / 32 + 1);
+  size_t pos = start;
+  for (std::string_view line; NextLine(all, pos, line);) {
+    if (skipLines > 0) {
+      --skipLines;
+      continue;
+    }
+    list.spans_.push_back({static_cast<size_t>(line.data() - all.data()), line.size(), 0});
   }
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(
-      std::count(answerText.begin() + static_cast<ptrdiff_t>(pos), answerText.end(), '\n')));
-  for (std::string_view line; NextLine(answerText, pos, line);) {
-    if (skip > 0)
-      --skip;
-    else
-      lines.emplace_back(line);
+  return list;
+}
+
+ResultList ResultList::FromLines(const std::vector<std::string>& lines) {
+  ResultList list;
+  size_t total = 0;
+  for (const std::string& line : lines) total += line.size();
+  list.buffer_.reserve(total);
+  list.spans_.reserve(lines.size());
+  for (const std::string& line : lines) list.Append(line);
+  return list;
+}
+
+void ResultList::Append(std::string_view text, int32_t value) {
+  spans_.push_back({buffer_.size(), text.size(), value});
+  buffer_.append(text);
+}
+
+void ResultList::SetText(size_t i, std::string_view text) {
+  Span& span = spans_[i];
+  auto own = reinterpret_cast<uintptr_t>(buffer_.data() + span.offset);
+  auto from = reinterpret_cast<uintptr_t>(text.data());
+  if (from >= own && from + text.size() <= own + span.size) {
+    span.offset += from - own;
+    span.size = text.size();
+    return;
   }
-  return lines;
+  // The text may lie elsewhere in the buffer, which append can move.
+  std::string copy(text);
+  span.offset = buffer_.size();
+  span.size = copy.size();
+  buffer_.append(copy);
+}
+
+void ResultList::Erase(size_t i) {
+  spans_.erase(spans_.begin() + static_cast<ptrdiff_t>(i));
+}
+
+void ResultList::Clear() {
+  buffer_.clear();
+  spans_.clear();
+}
+
+std::vector<std::string> ResultList::Texts() const {
+  std::vector<std::string> texts;
+  texts.reserve(spans_.size());
+  for (const Span& span : spans_) texts.emplace_back(buffer_, span.offset, span.size);
+  return texts;
 }
 
 std::vector<std::string> AnswerHeader(std::string_view commandCode, std::string_view clientId,

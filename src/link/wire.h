@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "link/line_breaks.h"
-#include "link/request_params.h"
 
 namespace korva {
 
@@ -29,6 +28,75 @@ inline constexpr int kAnswerHeaderLines = 10;
 // Answer texts the link puts in place of an answer it rejects.
 inline constexpr std::string_view kWrongLengthAnswer = "-1112";
 inline constexpr std::string_view kWrongHeaderAnswer = "-2222";
+
+// The lines of an answer as a command hands them to its caller: one text
+// buffer and, for each line, where it lies in the buffer and the integer the
+// command attached to it (0 unless the command split a number off). Reading
+// an answer of any size costs one buffer and one small record per line.
+//
+// A line is seen as a view into the list's own buffer: the view is valid
+// until the list is changed, assigned or destroyed. Copies of a list are
+// independent (lines are kept as offsets, not pointers).
+class ResultList {
+ public:
+  struct Line {
+    std::string_view text;
+    int32_t value = 0;
+  };
+
+  class Iterator {
+   public:
+    using value_type = Line;
+    using difference_type = std::ptrdiff_t;
+    Iterator(const ResultList* list, size_t index) : list_(list), index_(index) {}
+    Line operator*() const { return (*list_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const ResultList* list_;
+    size_t index_;
+  };
+
+  ResultList() = default;
+  // The lines of `text` from byte `start` on, the first `skipLines` of them
+  // left out (CR LF, CR or LF end a line; a final break adds no empty
+  // line). The text becomes the list's buffer.
+  static ResultList FromText(std::string text, size_t skipLines = 0, size_t start = 0);
+  static ResultList FromLines(const std::vector<std::string>& lines);
+
+  size_t size() const { return spans_.size(); }
+  bool empty() const { return spans_.empty(); }
+  // Index must be below size().
+  Line operator[](size_t i) const {
+    const Span& span = spans_[i];
+    return {std::string_view(buffer_).substr(span.offset, span.size), span.value};
+  }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, spans_.size()}; }
+
+  void Append(std::string_view text, int32_t value = 0);
+  // Line i takes `text`: a part of its own current text is kept in place,
+  // anything else is added to the buffer.
+  void SetText(size_t i, std::string_view text);
+  void SetValue(size_t i, int32_t value) { spans_[i].value = value; }
+  void Erase(size_t i);
+  void Clear();
+  std::vector<std::string> Texts() const;
+
+ private:
+  struct Span {
+    size_t offset;
+    size_t size;
+    int32_t value;
+  };
+  std::string buffer_;
+  std::vector<Span> spans_;
+};
+using ResultLine = ResultList::Line;
 
 // The values every request header carries.
 struct RequestHeader {
@@ -88,14 +156,17 @@ struct CheckedAnswer {
 // Splits the received bytes at the binary marker, strips the HTTP wrapping
 // (webServer), checks the echoed client id and sequence number and the
 // length line. Never reads outside `received`; any input gives a result.
-CheckedAnswer CheckAnswer(std::string_view received, bool webServer, std::string_view clientId,
+// The received buffer becomes the answer text of a valid answer (the lines
+// as they came, without the wrapping), so nothing is copied: pass it with
+// std::move where it is not needed afterwards.
+CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view clientId,
                           std::string_view sequenceNumber);
 
 // The data lines a caller gets from the answer text of an exchange that
 // ended with `linkState`: for a valid answer the HTTP wrapping and the ten
-// header lines are removed; otherwise the text's lines as they are.
-std::vector<std::string> AnswerDataLines(std::string_view answerText, int linkState,
-                                         bool webServer);
+// header lines are removed; otherwise the text's lines as they are. The
+// list keeps the text as its buffer.
+ResultList AnswerDataLines(std::string answerText, int linkState, bool webServer);
 
 // Removes "HTTP/1.0" when it is line 0 and everything up to and including
 // the first line equal to the start marker (any letter case).

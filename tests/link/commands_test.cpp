@@ -172,7 +172,7 @@ TEST_F(CommandsTest, ParameterLinesAndAnswerShapes) {
     EXPECT_EQ(Last().Code(), c.code) << c.name;
     EXPECT_EQ(Last().HeaderCode(), c.code) << c.name;
     EXPECT_EQ(Last().Params(), c.params) << c.name;
-    EXPECT_EQ(ResultTexts(list), c.texts) << c.name;
+    EXPECT_EQ(list.Texts(), c.texts) << c.name;
     if (!c.values.empty()) {
       std::vector<int32_t> values;
       for (const ResultLine& line : list) values.push_back(line.value);
@@ -197,11 +197,11 @@ TEST_F(CommandsTest, RegistrationRestartsSequenceAndDropsLine1) {
   EXPECT_EQ(Last().Line(5), "pw");
   EXPECT_EQ(Last().Line(6), "ivanov");
   EXPECT_EQ(Last().Params(), (V{"ivanov", "pw", "0"}));
-  EXPECT_EQ(ResultTexts(result), (V{"0", "rest"}));
+  EXPECT_EQ(result.Texts(), (V{"0", "rest"}));
 
   Answer({"-3333", "refused"});
   link.ConnectAndRegister("127.0.0.1", server.PortText(), "P", "ivanov", "pw", result);
-  EXPECT_EQ(ResultTexts(result), (V{"-3333", "refused"}));
+  EXPECT_EQ(result.Texts(), (V{"-3333", "refused"}));
 }
 
 TEST_F(CommandsTest, WriteRecordSendsOneLineAndRefusesMarkedRecord) {

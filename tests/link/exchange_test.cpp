@@ -57,7 +57,7 @@ TEST_F(ExchangeTest, AnswerInManyBlocksStaysWhole) {
   Use(server);
   ASSERT_EQ(link.DatabaseInfo("IBIS", result), 1);
   ASSERT_GT(server.Requests().size(), 0u);
-  EXPECT_EQ(ResultTexts(result), data);
+  EXPECT_EQ(result.Texts(), data);
   EXPECT_EQ(link.BusyMarker(), 1);
   EXPECT_TRUE(prompts.Log().empty());
 }
@@ -87,7 +87,7 @@ TEST_F(ExchangeTest, StaleSequenceNumberIsReportedAtOnce) {
   EXPECT_EQ(prompts.Questions(), std::vector<std::string>{ReceiveError("-2222")});
   EXPECT_EQ(end.Calls(), 1);
   EXPECT_EQ(link.Host(), "");  // given up
-  EXPECT_EQ(ResultTexts(result), std::vector<std::string>{"-2222"});
+  EXPECT_EQ(result.Texts(), std::vector<std::string>{"-2222"});
 }
 
 TEST_F(ExchangeTest, WrongLengthIsRetriedSilentlyThenAsked) {
@@ -129,7 +129,7 @@ TEST_F(ExchangeTest, RetryCanSucceed) {
   });
   Use(server);
   EXPECT_EQ(link.DatabaseInfo("IBIS", result), 1);
-  EXPECT_EQ(ResultTexts(result), (std::vector<std::string>{"0", "data"}));
+  EXPECT_EQ(result.Texts(), (std::vector<std::string>{"0", "data"}));
   EXPECT_EQ(server.Commands().size(), 2u);
   EXPECT_TRUE(prompts.Log().empty());
   EXPECT_FALSE(link.BadAnswerFlag());
@@ -143,7 +143,7 @@ TEST_F(ExchangeTest, BinaryPart) {
   Use(server);
   EXPECT_EQ(link.DatabaseInfo("IBIS", result), 1);
   EXPECT_EQ(link.BinaryPart(), binary);
-  EXPECT_EQ(ResultTexts(result), std::vector<std::string>{"0"});
+  EXPECT_EQ(result.Texts(), std::vector<std::string>{"0"});
 }
 
 TEST_F(ExchangeTest, HttpGateway) {
@@ -158,7 +158,7 @@ TEST_F(ExchangeTest, HttpGateway) {
       link.SetWebServer(true);
       link.SetGatewayPath("/cgi/korva");
       EXPECT_EQ(link.DatabaseInfo("IBIS", result), 1) << status << close;
-      EXPECT_EQ(ResultTexts(result), (std::vector<std::string>{"0", "via gateway"}));
+      EXPECT_EQ(result.Texts(), (std::vector<std::string>{"0", "via gateway"}));
       ASSERT_EQ(server.Requests().size(), 1u);
       EXPECT_TRUE(server.Requests()[0].raw.starts_with("POST /cgi/korva HTTP/1.1\r\n"));
       EXPECT_EQ(server.Requests()[0].Params(), std::vector<std::string>{"IBIS"});
@@ -175,7 +175,7 @@ TEST_F(ExchangeTest, Port80WithoutGatewayFlagSendsHttpReadsTcp) {
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_TRUE(server.Requests()[0].http);
   EXPECT_NE(server.Requests()[0].raw.find("Host: 127.0.0.1:80\r\n"), std::string::npos);
-  EXPECT_EQ(ResultTexts(result), (std::vector<std::string>{"0", "plain"}));
+  EXPECT_EQ(result.Texts(), (std::vector<std::string>{"0", "plain"}));
 }
 
 TEST_F(ExchangeTest, RefusedConnection) {

@@ -64,9 +64,9 @@ TEST(HashLines, SplitAndPostings) {
     EXPECT_EQ(line.text, c.text) << c.line;
     EXPECT_EQ(line.value, c.value) << c.line;
   }
-  ResultList postings = ToResultList({"0", "12#3#4", "7", "#1"});
+  ResultList postings = ResultList::FromLines({"0", "12#3#4", "7", "#1"});
   CutPostingLines(postings);
-  EXPECT_EQ(ResultTexts(postings), (std::vector<std::string>{"0", "12", "0", ""}));
+  EXPECT_EQ(postings.Texts(), (std::vector<std::string>{"0", "12", "0", ""}));
 }
 
 TDbRecord SentRecord() {
@@ -77,7 +77,7 @@ TDbRecord SentRecord() {
 
 TEST(WriteRecordAnswer, StatusOnly) {
   TDbRecord record = SentRecord();
-  ResultList result = ToResultList({"0", "17#stored"});
+  ResultList result = ResultList::FromLines({"0", "17#stored"});
   ApplyWriteRecordAnswer(record, result);
   EXPECT_EQ(record.entries[0].text, "0");
   EXPECT_EQ(record.entries[1].text, "stored");
@@ -89,7 +89,7 @@ TEST(WriteRecordAnswer, StatusOnly) {
 TEST(WriteRecordAnswer, RecordSentBack) {
   TDbRecord record = SentRecord();
   std::string back = EncodeLineBreaks("0#9\r\n2147483647#{G}\r\n200#New title\r\n");
-  ResultList result = ToResultList({"0", "17#ok", back});
+  ResultList result = ResultList::FromLines({"0", "17#ok", back});
   ApplyWriteRecordAnswer(record, result);
   ASSERT_EQ(record.entries.size(), 5u);
   EXPECT_EQ(record.entries[1].value, 17);
@@ -102,7 +102,7 @@ TEST(WriteRecordAnswer, RecordSentBack) {
 TEST(WriteRecordAnswer, VersionConflictKeepsHeader) {
   TDbRecord record = SentRecord();
   std::string back = EncodeLineBreaks("0#9\r\n200#Their title\r\n");
-  ResultList result = ToResultList({"0", "-608#conflict", back});
+  ResultList result = ResultList::FromLines({"0", "-608#conflict", back});
   ApplyWriteRecordAnswer(record, result);
   ASSERT_EQ(record.entries.size(), 5u);
   EXPECT_EQ(record.entries[0].text, "-608");
@@ -110,23 +110,23 @@ TEST(WriteRecordAnswer, VersionConflictKeepsHeader) {
   EXPECT_EQ(record.entries[2].text, "9");  // the stored version, not a field
   EXPECT_EQ(record.entries[3].text, "{G}");
   EXPECT_EQ(record.entries[4].text, "Their title");
-  EXPECT_EQ(ResultTexts(result), std::vector<std::string>{"-608"});
+  EXPECT_EQ(result.Texts(), std::vector<std::string>{"-608"});
 }
 
 TEST(WriteRecordAnswer, CodeWithoutHash) {
   TDbRecord record = SentRecord();
-  ResultList result = ToResultList({"0", "-605"});
+  ResultList result = ResultList::FromLines({"0", "-605"});
   ApplyWriteRecordAnswer(record, result);
   EXPECT_EQ(record.entries[0].text, "-605");
-  EXPECT_EQ(ResultTexts(result), std::vector<std::string>{"-605"});
-  result = ToResultList({"0", "garbage"});
+  EXPECT_EQ(result.Texts(), std::vector<std::string>{"-605"});
+  result = ResultList::FromLines({"0", "garbage"});
   ApplyWriteRecordAnswer(record, result);
-  EXPECT_EQ(ResultTexts(result), std::vector<std::string>{"-2222"});
+  EXPECT_EQ(result.Texts(), std::vector<std::string>{"-2222"});
 }
 
 TEST(WriteRecordAnswer, ShortRecordIsPaddedNotOverrun) {
   TDbRecord record;
-  ResultList result = ToResultList({"0", "3#ok"});
+  ResultList result = ResultList::FromLines({"0", "3#ok"});
   ApplyWriteRecordAnswer(record, result);
   ASSERT_GE(record.entries.size(), 3u);
   EXPECT_EQ(record.entries[2].text, "2");

@@ -52,7 +52,7 @@ TEST_F(WaitFormTest, ModalWaitEndsWithTheAnswer) {
   server.onRequest = [&](const Request&) { ownerDisabledMeanwhile = !owner.isEnabled(); };
 
   EXPECT_EQ(link.DatabaseInfo("IBIS", result), 1);
-  EXPECT_EQ(ResultTexts(result), (std::vector<std::string>{"0", "modal"}));
+  EXPECT_EQ(result.Texts(), (std::vector<std::string>{"0", "modal"}));
   EXPECT_TRUE(ownerDisabledMeanwhile);
   EXPECT_TRUE(owner.isEnabled());
   EXPECT_FALSE(form.isVisible());

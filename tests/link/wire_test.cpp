@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/request_params.h"
+
 namespace korva {
 namespace {
 
@@ -74,7 +76,7 @@ TEST(AnswerCheck, ExactlyTenLinesGiveNoDataLines) {
   CheckedAnswer answer = CheckAnswer(Answer(HeaderLines()), false, "123456", "7");
   EXPECT_EQ(answer.linkState, 1);
   EXPECT_FALSE(answer.error);
-  EXPECT_TRUE(AnswerDataLines(answer.answerText, answer.linkState, false).empty());
+  EXPECT_TRUE(AnswerDataLines(answer.answerText, answer.linkState, false).Texts().empty());
 }
 
 TEST(AnswerCheck, DataLinesFollowTheHeader) {
@@ -82,7 +84,7 @@ TEST(AnswerCheck, DataLinesFollowTheHeader) {
   lines.insert(lines.end(), {"0", "3", "15#first"});
   CheckedAnswer answer = CheckAnswer(Answer(lines), false, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
-  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false),
+  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false).Texts(),
             (std::vector<std::string>{"0", "3", "15#first"}));
 }
 
@@ -108,7 +110,7 @@ TEST(AnswerCheck, RejectedHeaders) {
     EXPECT_EQ(answer.linkState, 2) << c.name;
     EXPECT_EQ(answer.answerText, "-2222") << c.name;
     EXPECT_TRUE(answer.error && answer.badAnswer && answer.headerMismatch) << c.name;
-    EXPECT_EQ(AnswerDataLines(answer.answerText, 2, false), std::vector<std::string>{"-2222"});
+    EXPECT_EQ(AnswerDataLines(answer.answerText, 2, false).Texts(), std::vector<std::string>{"-2222"});
   }
 }
 
@@ -131,7 +133,7 @@ TEST(AnswerCheck, LengthLine) {
 
   CheckedAnswer checked = CheckAnswer(good, false, "123456", "7");
   EXPECT_EQ(checked.linkState, 1);
-  EXPECT_EQ(AnswerDataLines(checked.answerText, 1, false),
+  EXPECT_EQ(AnswerDataLines(checked.answerText, 1, false).Texts(),
             (std::vector<std::string>{"0", "payload"}));
 
   // One byte lost on the way.
@@ -146,7 +148,7 @@ TEST(AnswerCheck, BinaryPartIsSeparatedAndCounted) {
   CheckedAnswer answer = CheckAnswer(wire, false, "123456", "7");
   ASSERT_EQ(answer.linkState, 1) << answer.answerText;
   EXPECT_EQ(answer.binary, binary);
-  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false), data);
+  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false).Texts(), data);
 
   // The same answer without the marker does not pass the length check.
   std::string noMarker = wire;
@@ -163,7 +165,7 @@ TEST(AnswerCheck, HttpWrapping) {
     std::string http = HttpAnswer(tcp, status);
     CheckedAnswer answer = CheckAnswer(http, true, "123456", "7");
     ASSERT_EQ(answer.linkState, 1) << status;
-    EXPECT_EQ(AnswerDataLines(answer.answerText, 1, true), data) << status;
+    EXPECT_EQ(AnswerDataLines(answer.answerText, 1, true).Texts(), data) << status;
   }
   // Unchecked length: the raw text keeps its wrapping until the data lines
   // are taken from it.
@@ -171,7 +173,7 @@ TEST(AnswerCheck, HttpWrapping) {
                     "0\r\nKORVA_END_REQUEST trailing";
   CheckedAnswer answer = CheckAnswer(raw, true, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
-  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, true), std::vector<std::string>{"0"});
+  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, true).Texts(), std::vector<std::string>{"0"});
 }
 
 TEST(AnswerCheck, HttpStatusLineStaysWithoutStartMarker) {
@@ -203,8 +205,52 @@ TEST(AnswerCheck, LargeAnswerInManyLines) {
   ASSERT_GT(wire.size(), 64000u);
   CheckedAnswer answer = CheckAnswer(wire, false, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
-  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false), data);
+  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false).Texts(), data);
 }
 
 }  // namespace
+// The answer list keeps one buffer: lines are offsets into it, so copies
+// stay valid on their own and narrowing a line moves no bytes.
+TEST(AnswerList, LinesOfOneBuffer) {
+  struct Case {
+    std::string text;
+    size_t skip;
+    size_t start;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a\r\nb\rc\nd", 0, 0, {"a", "b", "c", "d"}},
+      {"a\n\nb\n", 0, 0, {"a", "", "b"}},
+      {"h1\nh2\ndata\r\n", 2, 0, {"data"}},
+      {"junk|x\ny", 0, 5, {"x", "y"}},
+      {"only", 3, 0, {}},
+      {"", 0, 0, {}},
+      {"a\n", 0, 9, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResultList::FromText(c.text, c.skip, c.start).Texts(), c.lines) << c.text;
+}
+
+TEST(AnswerList, NarrowingAndReplacingLines) {
+  ResultList list = ResultList::FromText("0\r\n12#first\r\n7#second\r\n");
+  ResultList copy = list;
+  SplitLinesAtHash(list, 1);
+  EXPECT_EQ(list.Texts(), (std::vector<std::string>{"0", "first", "second"}));
+  EXPECT_EQ(list[1].value, 12);
+  EXPECT_EQ(list[2].value, 7);
+  // A text from another line of the same buffer, then one from outside.
+  list.SetText(0, list[2].text);
+  list.SetText(2, "new");
+  list.Erase(1);
+  EXPECT_EQ(list.Texts(), (std::vector<std::string>{"second", "new"}));
+  EXPECT_EQ(list[1].value, 7);
+  // The copy taken before is untouched, and survives the original.
+  list.Clear();
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(copy.Texts(), (std::vector<std::string>{"0", "12#first", "7#second"}));
+  std::vector<int32_t> values;
+  for (const ResultLine& line : copy) values.push_back(line.value);
+  EXPECT_EQ(values, (std::vector<int32_t>{0, 0, 0}));
+}
+
 }  // namespace korva

@@ -14,7 +14,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 Lines Texts(const ResultList& list) {
-  return ResultTexts(list);
+  return list.Texts();
 }
 std::vector<int32_t> Values(const ResultList& list) {
   std::vector<int32_t> out;

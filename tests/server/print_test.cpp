@@ -403,21 +403,21 @@ TEST(PrintGatewayTest, TheWorkstationLinkWorksThroughTheHttpGateway) {
   ASSERT_EQ(link.ConnectAndRegister("127.0.0.1", std::to_string(server.Port()), "P", "LIBRARIAN",
                                     "secret", result),
             1);
-  ASSERT_EQ(ResultTexts(result), Lines{"0"});
+  ASSERT_EQ(result.Texts(), Lines{"0"});
   ASSERT_EQ(link.RawCommand("D", {"TEST", "0", "1", NewRecordLine({{200, "^aСтранник"}})}, result),
             1);
   ASSERT_EQ(link.PrintTable("TEST", "@brief", "\x1f\x1e\x1f\x1e", "", "", 0, 0, "", {"0", "0", "0"},
                             result),
             1);
-  Lines lines = ResultTexts(result);
+  Lines lines = result.Texts();
   ASSERT_EQ(lines.at(0), "0");
   lines.erase(lines.begin());
   EXPECT_EQ(ReadRtfBlocks(AfterRoundTrip(lines)), (RtfBlocks{{"Странник /"}, {"Итого: 1"}}));
   ASSERT_EQ(link.RunStatistics("TEST", "200^a,10,1000,0", "", 0, 0, "", {"0", "0", "0"}, result),
             1);
-  EXPECT_EQ(BarsRemoved(ReadRtfBlocks(Joined(ResultTexts(result)))).at(3),
+  EXPECT_EQ(BarsRemoved(ReadRtfBlocks(Joined(result.Texts()))).at(3),
             (Lines{"Странник", "1", "100.0"}));
-  EXPECT_EQ(ResultTexts(result).at(0), "0");
+  EXPECT_EQ(result.Texts().at(0), "0");
   EXPECT_TRUE(prompts.Log().empty());
 
   // Anything but a POST is refused with a status line.

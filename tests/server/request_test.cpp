@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "link/request_params.h"
 #include "link/wire.h"
 #include "server/request.h"
 

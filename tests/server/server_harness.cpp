@@ -112,7 +112,7 @@ std::vector<std::string> RawClient::Send(std::string_view code,
   lastRaw = ExchangeBytes(port_, TcpPacket(code, body));
   CheckedAnswer checked = CheckAnswer(lastRaw, false, header_.clientId, header_.sequenceNumber);
   EXPECT_EQ(checked.linkState, 1) << "rejected answer to " << code << ": " << checked.answerText;
-  return AnswerDataLines(checked.answerText, checked.linkState, false);
+  return AnswerDataLines(checked.answerText, checked.linkState, false).Texts();
 }
 
 std::vector<std::string> RawClient::Register() {

@@ -70,7 +70,7 @@ TEST_F(CatalogueTest, SearchListsHitsFromFirstWithTheFormat) {
   EXPECT_EQ(Search("K=WAR", "0", "1", "v200^a/#v700^a/"),
             (Lines{"0", "1", "1#War and Peace\x1f\x1e\x1f\x1eTolstoy"}));
   // What the workstation reads: hits split at "#".
-  ResultList hits = ToResultList(Search("A=TOLSTOY", "0", "1", "mfn"));
+  ResultList hits = ResultList::FromLines(Search("A=TOLSTOY", "0", "1", "mfn"));
   SplitLinesAtHash(hits, 2);
   ASSERT_EQ(hits.size(), 4u);
   EXPECT_EQ(hits[3].value, 2);
@@ -109,9 +109,9 @@ TEST_F(CatalogueTest, PostingsOfATerm) {
   EXPECT_EQ(client_->Send("I", {"TEST", "1", "0", "", "A=EDITOR X"}), (Lines{"0", "4#700#2#1"}));
   EXPECT_EQ(client_->Send("I", {"TEST", "1", "0", "", "K=NONE"}), Lines{"0"});
   // The workstation's count-0 reading keeps the MFNs.
-  ResultList postings = ToResultList(client_->Send("I", {"TEST", "1", "0", "", "K=HISTORY"}));
+  ResultList postings = ResultList::FromLines(client_->Send("I", {"TEST", "1", "0", "", "K=HISTORY"}));
   CutPostingLines(postings);
-  EXPECT_EQ(ResultTexts(postings), (Lines{"0", "1", "3"}));
+  EXPECT_EQ(postings.Texts(), (Lines{"0", "1", "3"}));
 }
 
 TEST_F(CatalogueTest, DictionaryFollowsRewrites) {

@@ -139,7 +139,7 @@ TEST_F(ServerTest, WritesReadBackAndCountRecords) {
             "0#1\r\n2147483647#" + identity + "\r\n200#^aFirst\r\n910#^a0^b1#x\r\n");
 
   // The workstation's own reading of the answer gives it the stored record.
-  ResultList result = ToResultList(answer);
+  ResultList result = ResultList::FromLines(answer);
   ApplyWriteRecordAnswer(record, result);
   EXPECT_EQ(RecordMfn(&record), 1);
   EXPECT_EQ(record.entries[2].text, "1");

@@ -68,7 +68,7 @@ void PrintLine(std::string_view line) {
 void PrintResult(const ResultList& result, size_t splitFrom) {
   for (size_t i = 0; i < result.size(); ++i) {
     if (i >= splitFrom)
-      PrintLine(std::to_string(result[i].value) + "#" + result[i].text);
+      PrintLine(std::to_string(result[i].value) + "#" + std::string(result[i].text));
     else
       PrintLine(result[i].text);
   }
