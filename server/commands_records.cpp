@@ -5,7 +5,7 @@
 #include "link/wire.h"
 #include "server/record_lines.h"
 #include "server/record_output.h"
-#include "server/return_codes.h"
+#include "link/return_codes.h"
 #include "server/server_core.h"
 
 namespace korva::server {

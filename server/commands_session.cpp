@@ -1,5 +1,5 @@
 // A (register), B (unregister), N (keep-alive).
-#include "server/return_codes.h"
+#include "link/return_codes.h"
 #include "server/server_core.h"
 
 namespace korva::server {

@@ -8,9 +8,8 @@
 #include "link/line_breaks.h"
 #include "platform/text.h"
 #include "server/output_form.h"
-#include "server/print_words.h"
+#include "link/return_codes.h"
 #include "server/record_group.h"
-#include "server/return_codes.h"
 #include "server/rtf_document.h"
 #include "server/server_core.h"
 #include "server/term_index.h"
@@ -40,23 +39,6 @@ struct Tally {
   size_t counted = 0;
 };
 
-bool ParseInt(std::string_view text, int& value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.empty() || text.size() > 9) return false;
-  int v = 0;
-  size_t i = 0;
-  bool negative = text[0] == '-';
-  if (negative) ++i;
-  if (i == text.size()) return false;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = v * 10 + (text[i] - '0');
-  }
-  value = negative ? -v : v;
-  return true;
-}
-
 // "element,first,second,sort", read from the right: the element may be a
 // format with commas of its own.
 std::optional<Definition> ParseDefinition(std::string_view line) {
@@ -76,10 +58,12 @@ std::optional<Definition> ParseDefinition(std::string_view line) {
   for (size_t i = 0; i < parts.size(); ++i) {
     size_t slot = i + (3 - parts.size());
     if (parts.size() < 3) slot = i;
-    if (!ParseInt(parts[i], numbers[slot])) numbers[slot] = defaults[slot];
+    // Nine characters at most: a longer text is no number here.
+    std::string_view part = Trim(parts[i], " ");
+    std::optional<int32_t> number = part.size() <= 9 ? ParseDecimal(part) : std::nullopt;
+    numbers[slot] = number.value_or(defaults[slot]);
   }
-  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  rest = Trim(rest, " ");
   if (rest.empty()) return std::nullopt;
   d.element = std::string(rest);
   d.cut = std::max(0, numbers[0]);
@@ -107,20 +91,6 @@ std::string_view CutCharacters(std::string_view text, int count) {
   return text.substr(0, pos);
 }
 
-std::string_view TrimmedView(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-std::string TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return std::string(s);
-}
-
 // The descriptions of stt.mnu, to title each table.
 std::unordered_map<std::string, std::string> MenuDescriptions(const DataDirectory& data,
                                                               std::string_view db) {
@@ -129,11 +99,9 @@ std::unordered_map<std::string, std::string> MenuDescriptions(const DataDirector
   if (!file) return names;
   std::optional<std::string> text = ReadWholeFile(*file);
   if (!text) return names;
-  std::vector<std::string> lines = SplitLines(*text);
-  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-    if (!lines[i].empty() && lines[i][0] == '*') break;
-    std::string code = TrimBlanks(lines[i]);
-    std::string description = TrimBlanks(lines[i + 1]);
+  for (const MenuEntry& entry : ReadMenuFile(SplitLines(*text))) {
+    std::string code(Trim(entry.code, kBlanksAndBreaks));
+    std::string description(Trim(entry.text, kBlanksAndBreaks));
     if (!IsValidUtf8(code)) code = CodePage::Windows1251().ToUtf8(code);
     if (!IsValidUtf8(description)) description = CodePage::Windows1251().ToUtf8(description);
     names.emplace(code, description);
@@ -270,7 +238,7 @@ void CountValues(std::string_view output, int cut, Tally& tally) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     std::string converted;
     if (!IsValidUtf8(raw)) raw = converted = CodePage::Windows1251().ToUtf8(raw);
-    std::string_view value = TrimmedView(CutCharacters(TrimmedView(raw), cut));
+    std::string_view value = Trim(CutCharacters(Trim(raw, kBlanksAndBreaks), cut), kBlanksAndBreaks);
     if (value.empty()) continue;
     ++tally.counted;
     auto it = tally.index.find(value);

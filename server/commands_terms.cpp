@@ -5,7 +5,7 @@
 #include "link/line_breaks.h"
 #include "link/wire.h"
 #include "server/record_output.h"
-#include "server/return_codes.h"
+#include "link/return_codes.h"
 #include "server/search.h"
 #include "server/server_core.h"
 

@@ -1,7 +1,5 @@
 #include "server/data_dir.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/text.h"
@@ -37,16 +35,6 @@ std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
     if (FoldName(entry) == folded) return it->path();
   }
   return std::nullopt;
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::optional<fs::path> DataDirectory::DatabaseDir(std::string_view name) const {

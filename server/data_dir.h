@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace korva::server {
 
 // True when the name is a plain file or directory name: not empty, and no
@@ -22,8 +24,6 @@ bool IsPlainName(std::string_view name);
 // name may be UTF-8 or Windows-1251). An exact match wins.
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& dir,
                                                 std::string_view name);
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 class DataDirectory {
  public:

@@ -57,10 +57,10 @@ std::vector<Field> FieldsFromRecordNode(const xmlNode* record) {
     if (IsElement(node, "leader")) {
       fields.push_back({kLeaderTag, NodeText(node)});
     } else if (IsElement(node, "controlfield")) {
-      int32_t tag = std::atoi(NodeAttribute(node, "tag").c_str());
+      int32_t tag = LeadingDecimal(Trim(NodeAttribute(node, "tag"), kBlanksAndBreaks)).value_or(0);
       if (tag > 0) fields.push_back({tag, NodeText(node)});
     } else if (IsElement(node, "datafield")) {
-      int32_t tag = std::atoi(NodeAttribute(node, "tag").c_str());
+      int32_t tag = LeadingDecimal(Trim(NodeAttribute(node, "tag"), kBlanksAndBreaks)).value_or(0);
       if (tag <= 0) continue;
       char ind1 = IndicatorChar(NodeAttribute(node, "ind1"));
       char ind2 = IndicatorChar(NodeAttribute(node, "ind2"));
@@ -174,8 +174,7 @@ void ReadIso2709(std::string_view bytes, const RecordSink& sink, ImportReport& r
     ++report.read;
     std::string where =
         "record " + std::to_string(number) + " (offset " + std::to_string(pos) + ")";
-    int declared =
-        AllDigits(rest.substr(0, 5)) ? std::atoi(std::string(rest.substr(0, 5)).c_str()) : 0;
+    int declared = AllDigits(rest.substr(0, 5)) ? ParseDecimalOr(rest.substr(0, 5), 0) : 0;
     size_t terminator = rest.find(kRecordTerminator);
     // Where the next record starts when this one is broken: its declared end
     // when that ends in a terminator, else the next terminator.
@@ -265,13 +264,8 @@ void ReadRecordText(std::string_view bytes, const RecordSink& sink, ImportReport
     broken = false;
   };
   size_t pos = 0;
-  while (pos <= bytes.size()) {
-    size_t end = bytes.find('\n', pos);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(pos, end - pos);
-    pos = end + 1;
+  for (std::string_view line; NextLine(bytes, pos, line);) {
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == ';') continue;
     if (line.substr(0, 5) == "*****") {
       finish();
@@ -279,8 +273,7 @@ void ReadRecordText(std::string_view bytes, const RecordSink& sink, ImportReport
     }
     size_t hash = line.find('#');
     std::string_view tagText = line.substr(0, hash);
-    int tag =
-        AllDigits(tagText) && tagText.size() <= 9 ? std::atoi(std::string(tagText).c_str()) : 0;
+    int tag = AllDigits(tagText) && tagText.size() <= 9 ? ParseDecimalOr(tagText, 0) : 0;
     if (hash == std::string_view::npos || tag <= 0) {
       if (!broken) problem = "line " + std::to_string(lineNumber) + " is not \"tag#text\"";
       broken = true;

@@ -12,13 +12,6 @@ namespace korva::server {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -30,13 +23,12 @@ std::optional<OutputForm> ParseOutputForm(std::string_view text) {
   // A byte-order mark written by an editor would otherwise spoil the first key.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   for (const std::string& raw : SplitLines(text)) {
-    std::string_view line = TrimBlanks(raw);
+    std::string_view line = Trim(raw, kBlanksAndBreaks);
     if (line.empty() || line[0] == ';') continue;
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    std::string key(TrimBlanks(line.substr(0, eq)));
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::string value(TrimBlanks(line.substr(eq + 1)));
+    std::string key = AsciiUpper(Trim(line.substr(0, eq), kBlanksAndBreaks));
+    std::string value(Trim(line.substr(eq + 1), kBlanksAndBreaks));
     if (key == "TITLE") {
       form.title = value;
     } else if (key == "KIND") {
@@ -52,7 +44,7 @@ std::optional<OutputForm> ParseOutputForm(std::string_view text) {
     } else if (key == "TOTAL") {
       form.totalCaption = value;
     } else if (key == "FONTSIZE") {
-      form.fontSize = std::atoi(value.c_str());
+      form.fontSize = LeadingDecimal(value).value_or(0);
     } else if (key == "LANDSCAPE") {
       form.landscape = value == "1";
     } else if (key == "COLUMN") {
@@ -61,10 +53,11 @@ std::optional<OutputForm> ParseOutputForm(std::string_view text) {
       size_t b = a == std::string::npos ? a : value.find('|', a + 1);
       size_t c = b == std::string::npos ? b : value.find('|', b + 1);
       if (c == std::string::npos) continue;
-      column.caption = std::string(TrimBlanks(std::string_view(value).substr(0, a)));
-      column.width = std::max(1, std::atoi(value.substr(a + 1, b - a - 1).c_str()));
-      std::string total(TrimBlanks(std::string_view(value).substr(b + 1, c - b - 1)));
-      for (char& ch : total) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      column.caption = std::string(Trim(std::string_view(value).substr(0, a), kBlanksAndBreaks));
+      column.width = std::max(
+          1, LeadingDecimal(Trim(std::string_view(value).substr(a + 1, b - a - 1))).value_or(0));
+      std::string total =
+          AsciiUpper(Trim(std::string_view(value).substr(b + 1, c - b - 1), kBlanksAndBreaks));
       column.total = total == "SUM"     ? OutputColumn::Total::kSum
                      : total == "COUNT" ? OutputColumn::Total::kCount
                                         : OutputColumn::Total::kNone;

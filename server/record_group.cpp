@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "server/record_lines.h"
 #include "server/search.h"
 #include "server/term_index.h"
@@ -13,24 +14,11 @@ namespace {
 constexpr size_t kReadBatch = 256;
 
 int32_t Number(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    if (value > INT32_MAX) return 0;
-  }
-  return static_cast<int32_t>(negative ? -value : value);
+  return LeadingDecimal(Trim(text, " ")).value_or(0);
 }
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\r' || s.front() == '\n'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
+std::string_view Trimmed(std::string_view text) {
+  return Trim(text, kBlanksAndBreaks);
 }
 
 // "0 0 0" on one line: what the workstation sends with an expression and no list.

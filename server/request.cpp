@@ -1,30 +1,13 @@
 #include "server/request.h"
 
+#include "platform/text.h"
+
 namespace korva::server {
 
 namespace {
 
 // The digits of a 64 MB limit and then some; a longer length line is junk.
 constexpr size_t kMaxLengthDigits = 12;
-
-// Lines as a string list takes a text: a final line break adds no empty
-// line; a CR before an LF belongs to the line break.
-std::vector<std::string> SplitContentLines(std::string_view content) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(content.substr(start));
-      break;
-    }
-    size_t lineEnd = end;
-    if (lineEnd > start && content[lineEnd - 1] == '\r') --lineEnd;
-    lines.emplace_back(content.substr(start, lineEnd - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -34,7 +17,7 @@ const std::string& Request::Param(size_t i) const {
 }
 
 std::optional<Request> ParseRequestContent(std::string_view content) {
-  std::vector<std::string> lines = SplitContentLines(content);
+  std::vector<std::string> lines = SplitLines(content);
   // The command line and the nine header lines, each ended by a line break,
   // so even a request without parameters has ten lines.
   if (lines.size() < 10) return std::nullopt;

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "server/answer.h"
-#include "server/return_codes.h"
+#include "link/return_codes.h"
 #include "server/term_index.h"
 
 namespace korva::server {

@@ -2,7 +2,6 @@
 
 #include <unicode/uchar.h>
 
-#include <charconv>
 
 #include "format/engine.h"
 #include "platform/text.h"
@@ -11,19 +10,14 @@ namespace korva::server {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
 // Reads a leading integer and the blanks after it.
 bool TakeNumber(std::string_view& s, int32_t& value) {
-  s = Trim(s);
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end == s.data()) return false;
-  s.remove_prefix(static_cast<size_t>(end - s.data()));
+  s = Trim(s, kBlanksAndBreaks);
+  size_t length = 0;
+  std::optional<int32_t> number = LeadingDecimal(s, &length);
+  if (!number) return false;
+  value = *number;
+  s.remove_prefix(length);
   return true;
 }
 
@@ -61,13 +55,13 @@ std::string FormatForEngine(std::string_view format) {
 std::vector<SelectionLine> ParseFieldSelection(std::string_view text) {
   std::vector<SelectionLine> lines;
   for (const std::string& raw : SplitLines(text)) {
-    std::string_view line = Trim(raw);
+    std::string_view line = Trim(raw, kBlanksAndBreaks);
     if (line.empty() || line[0] == ';') continue;
     SelectionLine entry;
     int32_t technique = 0;
     if (!TakeNumber(line, entry.id) || !TakeNumber(line, technique)) continue;
     entry.technique = technique;
-    entry.format = std::string(Trim(line));
+    entry.format = std::string(Trim(line, kBlanksAndBreaks));
     if (!entry.format.empty()) lines.push_back(std::move(entry));
   }
   return lines;
@@ -77,16 +71,9 @@ TermUpperCase::TermUpperCase() : table_(CodePage::Windows1251().UpperTable()) {}
 
 TermUpperCase TermUpperCase::FromTableFile(std::string_view text) {
   TermUpperCase upper;
-  size_t index = 1;
-  size_t pos = 0;
-  while (pos < text.size() && index < 256) {
-    while (pos < text.size() && !(text[pos] >= '0' && text[pos] <= '9')) ++pos;
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
-    if (ec != std::errc()) break;
-    pos = static_cast<size_t>(end - text.data());
-    if (value >= 1 && value <= 255) upper.table_[index++] = static_cast<unsigned char>(value);
-  }
+  std::string table = ReadUpperCaseTable(text);
+  for (size_t i = 0; i < table.size(); ++i)
+    upper.table_[i + 1] = static_cast<unsigned char>(table[i]);
   return upper;
 }
 
@@ -169,7 +156,7 @@ std::vector<Posting> ExtractPostings(FormatEngine& engine, std::string_view dbNa
     if (engine.FormatToLines(db, dbName, FormatForEngine(entry.format), lines) != 0) continue;
     int32_t occurrence = 0;
     for (const std::string& line : lines) {
-      std::string_view text = Trim(line);
+      std::string_view text = Trim(line, kBlanksAndBreaks);
       if (text.empty()) continue;
       ++occurrence;
       if (entry.technique == 4) {

@@ -1,16 +1,14 @@
 #include "server/users.h"
 
-#include <fstream>
+#include "platform/files.h"
 
 namespace korva::server {
 
 bool UserTable::Load(const std::string& path) {
   users_.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return false;
+  for (const std::string& line : SplitLines(*text)) {
     if (line.empty() || line[0] == ';') continue;
     size_t first = line.find('|');
     size_t last = line.rfind('|');

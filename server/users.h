@@ -8,8 +8,6 @@
 // lines beginning with ";" are skipped.
 #pragma once
 
-#include "platform/text.h"
-
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -17,14 +15,10 @@
 #include <string_view>
 #include <vector>
 
-namespace korva::server {
+#include "link/return_codes.h"
+#include "platform/text.h"
 
-// Return codes of registration and of requests from unknown clients.
-inline constexpr int kRegOk = 0;
-inline constexpr int kRegBadUser = -3333;         // unknown user or wrong password
-inline constexpr int kRegTooManyClients = -3336;  // the registration table is full
-inline constexpr int kRegNoWorkstation = -3338;   // user may not use this workstation
-inline constexpr int kNotRegistered = -3337;      // request from a client that is not registered
+namespace korva::server {
 
 struct UserEntry {
   std::string name;

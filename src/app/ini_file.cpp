@@ -1,42 +1,11 @@
 #include "app/ini_file.h"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
+#include "platform/text.h"
+
 namespace korva {
-namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x < 128) x = static_cast<unsigned char>(std::tolower(x));
-    if (y < 128) y = static_cast<unsigned char>(std::tolower(y));
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
-int ParseDecimal(std::string_view text, bool& ok) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  ok = !text.empty() && ec == std::errc() && end == text.data() + text.size();
-  return ok ? value : 0;
-}
-
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   std::ifstream in(path_, std::ios::binary);
   if (!in) {
@@ -57,15 +26,11 @@ void IniFile::Parse(std::string_view text) {
   sections_.clear();
   sections_.push_back({});
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string_view trimmed = Trim(line);
+  for (std::string_view line; NextLine(text, pos, line);) {
+    std::string_view trimmed = Trim(line, kBlanksAndBreaks);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-      sections_.push_back({std::string(Trim(trimmed.substr(1, trimmed.size() - 2))), {}});
+      std::string_view name = trimmed.substr(1, trimmed.size() - 2);
+      sections_.push_back({std::string(Trim(name, kBlanksAndBreaks)), {}});
       continue;
     }
     size_t eq = line.find('=');
@@ -73,18 +38,17 @@ void IniFile::Parse(std::string_view text) {
       sections_.back().entries.push_back({"", "", std::string(line)});
       continue;
     }
-    std::string key(Trim(line.substr(0, eq)));
+    std::string key(Trim(line.substr(0, eq), kBlanksAndBreaks));
     std::string value(line.substr(eq + 1));
-    if (!value.empty() && value.back() == '\r') value.pop_back();
     sections_.back().entries.push_back({std::move(key), std::move(value), ""});
   }
 }
 
 const IniFile::Entry* IniFile::Find(std::string_view section, std::string_view key) const {
   for (const Section& s : sections_) {
-    if (!SameNoCase(s.name, section) || s.name.empty()) continue;
+    if (!EqualsIgnoringAsciiCase(s.name, section) || s.name.empty()) continue;
     for (const Entry& e : s.entries)
-      if (!e.key.empty() && SameNoCase(e.key, key)) return &e;
+      if (!e.key.empty() && EqualsIgnoringAsciiCase(e.key, key)) return &e;
   }
   return nullptr;
 }
@@ -102,34 +66,31 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
   const Entry* e = Find(section, key);
   if (!e) return defaultValue;
-  bool ok = false;
-  int value = ParseDecimal(e->value, ok);
-  return ok ? value : defaultValue;
+  return ParseDecimal(Trim(e->value, kBlanksAndBreaks)).value_or(defaultValue);
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
   const Entry* e = Find(section, key);
   if (!e) return defaultValue;
-  std::string_view v = Trim(e->value);
-  if (SameNoCase(v, "true")) return true;
-  if (SameNoCase(v, "false")) return false;
-  bool ok = false;
-  int value = ParseDecimal(v, ok);
-  return ok ? value != 0 : defaultValue;
+  std::string_view v = Trim(e->value, kBlanksAndBreaks);
+  if (EqualsIgnoringAsciiCase(v, "true")) return true;
+  if (EqualsIgnoringAsciiCase(v, "false")) return false;
+  std::optional<int32_t> value = ParseDecimal(v);
+  return value ? *value != 0 : defaultValue;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   for (Section& s : sections_) {
-    if (s.name.empty() || !SameNoCase(s.name, section)) continue;
+    if (s.name.empty() || !EqualsIgnoringAsciiCase(s.name, section)) continue;
     for (Entry& e : s.entries) {
-      if (!e.key.empty() && SameNoCase(e.key, key)) {
+      if (!e.key.empty() && EqualsIgnoringAsciiCase(e.key, key)) {
         e.value = value;
         return;
       }
     }
   }
   for (Section& s : sections_) {
-    if (!s.name.empty() && SameNoCase(s.name, section)) {
+    if (!s.name.empty() && EqualsIgnoringAsciiCase(s.name, section)) {
       s.entries.push_back({std::string(key), std::string(value), ""});
       return;
     }

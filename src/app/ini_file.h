@@ -60,8 +60,4 @@ class IniFile {
   std::vector<Section> sections_;  // section 0 with an empty name holds lines before the first
 };
 
-// Decimal integer with an optional sign and surrounding blanks; nullopt-like
-// `ok` false for anything else.
-int ParseDecimal(std::string_view text, bool& ok);
-
 }  // namespace korva

@@ -1,22 +1,16 @@
 #include "app/message_table.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/ini_file.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace korva {
 
 bool MessageTable::Load(const std::string& path) {
   lines_.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines_.push_back(std::move(line));
-  }
+  std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return false;
+  lines_ = SplitLines(*text);
   return true;
 }
 
@@ -29,9 +23,8 @@ int MessageTable::PlaceholderNumber(std::string_view text) const {
   if (text.size() < 2 || text.front() != '@') return -1;
   for (char c : text.substr(1))
     if (c < '0' || c > '9') return -1;
-  bool ok = false;
-  int n = ParseDecimal(text.substr(1), ok);
-  if (!ok || n <= 0 || static_cast<size_t>(n) >= lines_.size()) return -1;
+  int n = ParseDecimalOr(text.substr(1), -1);
+  if (n <= 0 || static_cast<size_t>(n) >= lines_.size()) return -1;
   return n;
 }
 

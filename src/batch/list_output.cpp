@@ -10,10 +10,6 @@
 namespace korva {
 namespace {
 
-// The server's answer to a client it has no registration for: it has been
-// restarted since the log-in. Message 571 ("no documents") would mislead.
-constexpr char kUnregisteredClient[] = "-3337";
-
 void Inform(const OutputServices& services, const std::string& text) {
   services.prompts.ShowMessage(services.message(msg::kCaptionError), text,
                                PromptIcon::kInformation);
@@ -39,7 +35,9 @@ bool AskListHeading(const OutputServices& services, const ListRunInput& input,
 }
 
 bool AnswerRefused(const OutputServices& services, const ResultList& result) {
-  if (!result.empty() && result[0].text == kUnregisteredClient) {
+  // A client the server has no registration for: it has been restarted
+  // since the log-in. Message 571 ("no documents") would mislead.
+  if (!result.empty() && ParseDecimal(result[0].text) == kNotRegistered) {
     Inform(services, QCoreApplication::translate("korva::ListOutput",
                                                  "Сервер не знает этого сеанса (он был "
                                                  "перезапущен?). Перезапустите программу.")
@@ -88,13 +86,13 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
   }
   if (AnswerRefused(services, result)) return false;
   for (size_t i = 1; i < result.size(); ++i) document.emplace_back(result[i].text);
-  std::string first = document.empty() ? std::string() : document.front();
-  while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.pop_back();
-  if (first == "ERROR_SEARCH_RESULT_EMPTY") {
+  std::string_view first = document.empty() ? std::string_view() : document.front();
+  first = first.substr(0, first.find_last_not_of("\r ") + 1);
+  if (first == kSearchResultEmpty) {
     Inform(services, services.message(msg::kNoRecords));
     return false;
   }
-  if (first == "ERROR_SORT_RESULT_EMPTY") {
+  if (first == kSortResultEmpty) {
     Inform(services, QCoreApplication::translate("korva::ListOutput", "Пустой результат сортировки")
                          .toStdString());
     return false;

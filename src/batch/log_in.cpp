@@ -37,11 +37,11 @@ LogInResult LogIn(ServerLink& link, const LogInSettings& settings, Prompts& prom
   }
   result.kind = LogInResult::kRefused;
   bool undo = false;
-  if (isNumber && result.code == -3336) {
+  if (isNumber && result.code == kRegTooManyClients) {
     result.refusal = message(1013);
-  } else if (isNumber && result.code == -3338) {
+  } else if (isNumber && result.code == kRegNoWorkstation) {
     result.refusal = Translated(QT_TRANSLATE_NOOP("korva::StartUp", "Нет доступа к АРМу."));
-  } else if (isNumber && result.code == -3333) {
+  } else if (isNumber && result.code == kRegBadUser) {
     result.refusal = message(944);
   } else {
     // Also a return code that is no number: the registration's state is

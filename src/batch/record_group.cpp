@@ -1,19 +1,11 @@
 #include "batch/record_group.h"
 
-#include <charconv>
-
 #include "format/record.h"
 
 namespace korva {
 
 int DecimalOr(std::string_view text, int fallback) {
-  std::string_view s = text;
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  int value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return !s.empty() && ec == std::errc() && end == s.data() + s.size() ? value : fallback;
+  return ParseDecimal(Trim(text, " ")).value_or(fallback);
 }
 
 bool BuildRecordGroup(const GroupChoice& choice, RecordGroup& group) {

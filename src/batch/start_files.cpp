@@ -49,17 +49,9 @@ std::string DisplayText(const std::string& text) {
 std::string BuildUpperCaseTable(const std::vector<std::string>* lines) {
   std::string table;
   if (lines != nullptr && !lines->empty()) {
-    for (const std::string& line : *lines) {
-      size_t pos = 0;
-      while (pos <= line.size()) {
-        size_t end = line.find(' ', pos);
-        if (end == std::string::npos) end = line.size();
-        int n = ParseDecimalOr(std::string_view(line).substr(pos, end - pos), 0);
-        if (n >= 1 && n <= 255) table += static_cast<char>(n);
-        pos = end + 1;
-      }
-    }
-    return table;
+    std::string text;
+    for (const std::string& line : *lines) text.append(line).append("\n");
+    return ReadUpperCaseTable(text);
   }
   auto upper = CodePage::Windows1251().UpperTable();
   for (int c = 1; c <= 255; ++c) table += static_cast<char>(upper[static_cast<size_t>(c)]);

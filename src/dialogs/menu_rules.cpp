@@ -39,13 +39,6 @@ int EntryMenuPath(const MenuSpec& spec) {
   return number == 5 ? kDepositPath : kSystemPath;
 }
 
-void CutAtMenuEnd(std::vector<std::string>& lines) {
-  auto end = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-    return line == "*****" || line == "\x1a";
-  });
-  lines.erase(end, lines.end());
-}
-
 namespace {
 
 bool ValidSortColumn(int sortColumn) {
@@ -60,10 +53,10 @@ const std::string& SortText(const MenuRow& row, int sortColumn) {
 
 std::vector<MenuRow> MenuRows(const std::vector<std::string>& lines, int sortColumn) {
   std::vector<MenuRow> rows;
-  size_t entries = lines.size() / 2;
-  rows.reserve(entries);
-  for (size_t i = 0; i < entries; ++i)
-    rows.push_back({lines[2 * i], lines[2 * i + 1], static_cast<int>(i)});
+  std::vector<MenuEntry> pairs = MenuPairs(lines);
+  rows.reserve(pairs.size());
+  for (MenuEntry& pair : pairs)
+    rows.push_back({std::move(pair.code), std::move(pair.text), static_cast<int>(rows.size())});
   if (!ValidSortColumn(sortColumn)) return rows;
   std::vector<std::string> keys;
   keys.reserve(rows.size());

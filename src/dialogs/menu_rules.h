@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "link/menu_file.h"
+
 namespace korva {
 
 // Path numbers of server text files the pickers use.
@@ -36,10 +38,6 @@ int MultiMenuPath(const MenuSpec& spec);
 // fifth and sixth positions as a number (5 when they are none): 5 chooses
 // path 1, any other number path 0; a place without "SYS" path 10.
 int EntryMenuPath(const MenuSpec& spec);
-
-// A menu is cut before its first end marker line ("*****" or the single
-// byte 0x1A).
-void CutAtMenuEnd(std::vector<std::string>& lines);
 
 struct MenuRow {
   std::string code;

@@ -46,18 +46,18 @@ SubfieldWorksheet::LoadOutcome SubfieldWorksheet::Load(DialogServer& server,
 
 void SubfieldWorksheet::Build(std::vector<std::string> lines, int blockSize) {
   rows_.clear();
-  int count = lines.empty() ? 0 : ParseDecimalOr(uf::TrimBlanks(lines.front()), 0);
+  int count = lines.empty() ? 0 : ParseDecimalOr(Trim(lines.front()), 0);
   if (!lines.empty()) lines.erase(lines.begin());
   lines_ = BlockLines(std::move(lines), blockSize);
   // A count beyond the file gives the rows the file has blocks for; a
   // negative or unreadable count gives none.
   for (int k = 0; k < count && lines_.Has(k, block_line::kTag); ++k) {
     SubfieldRow row;
-    row.code = std::string(uf::TrimBlanks(lines_.At(k, block_line::kTag)));
+    row.code = std::string(Trim(lines_.At(k, block_line::kTag)));
     row.prompt = Shown(lines_.At(k, block_line::kPrompt));
-    int maxLength = ParseDecimalOr(uf::TrimBlanks(lines_.At(k, block_line::kMaxLength)), 0);
+    int maxLength = ParseDecimalOr(Trim(lines_.At(k, block_line::kMaxLength)), 0);
     row.maxLength = maxLength > 0 ? maxLength : kDefaultMaxLength;
-    std::string mode(uf::TrimBlanks(lines_.At(k, block_line::kMode)));
+    std::string mode(Trim(lines_.At(k, block_line::kMode)));
     if (!mode.empty() && mode.front() == '!') {
       mode.erase(0, 1);
       row.flagged = true;

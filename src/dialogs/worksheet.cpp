@@ -64,7 +64,7 @@ RadioMenu LoadRadioMenu(std::string_view menuText, std::string_view value) {
   menu.entries = MenuRows(lines, 0);
   if (menu.entries.size() > RadioMenu::kMaxEntries) menu.entries.resize(RadioMenu::kMaxEntries);
   for (size_t i = 0; i < menu.entries.size(); ++i) {
-    if (uf::TrimBlanks(menu.entries[i].code) == uf::TrimBlanks(value)) {
+    if (Trim(menu.entries[i].code) == Trim(value)) {
       menu.selected = static_cast<int>(i);
       menu.chosen = menu.entries[i].code;
       return menu;
@@ -119,13 +119,13 @@ void Worksheet::Build(std::vector<std::string> lines, const WorksheetSetup& setu
   // Two header lines and the field count go; block k then begins at line
   // k × block size.
   std::optional<int32_t> count;
-  if (lines.size() >= 3) count = ParseDecimal(uf::TrimBlanks(lines[2]));
+  if (lines.size() >= 3) count = ParseDecimal(Trim(lines[2]));
   lines.erase(lines.begin(), lines.begin() + static_cast<long>(std::min<size_t>(lines.size(), 3)));
   lines_ = BlockLines(std::move(lines), setup.blockSize);
   if (!count) return;
   for (int k = 0; k < *count; ++k) {
-    std::optional<int32_t> tag = ParseDecimal(uf::TrimBlanks(lines_.At(k, block_line::kTag)));
-    std::optional<int32_t> repeat = ParseDecimal(uf::TrimBlanks(lines_.At(k, block_line::kRepeat)));
+    std::optional<int32_t> tag = ParseDecimal(Trim(lines_.At(k, block_line::kTag)));
+    std::optional<int32_t> repeat = ParseDecimal(Trim(lines_.At(k, block_line::kRepeat)));
     if (!tag || !repeat) return;
     // A repeatable field (any flag but 0) is asked once like any other: one
     // value per row is all the window can take.
@@ -148,7 +148,7 @@ void PreloadMenus(DialogServer& server, BlockLines& lines, int blockCount,
   std::vector<DialogServer::FileName> files;
   std::vector<int> blocks;
   for (int block = 0; block < blockCount; ++block) {
-    if (ParseDecimalOr(uf::TrimBlanks(lines.At(block, block_line::kMode)), -1) != 7) continue;
+    if (ParseDecimalOr(Trim(lines.At(block, block_line::kMode)), -1) != 7) continue;
     MenuFileName name = MenuReferenceFile(lines.At(block, block_line::kParameter));
     files.push_back({name.path, name.path == kSystemPath ? std::string() : database, name.file});
     blocks.push_back(block);
@@ -173,7 +173,7 @@ const std::string& Worksheet::RowLine(size_t row, int offset) const {
 }
 
 int Worksheet::Mode(size_t row) const {
-  return ParseDecimalOr(uf::TrimBlanks(RowLine(row, block_line::kMode)), 0);
+  return ParseDecimalOr(Trim(RowLine(row, block_line::kMode)), 0);
 }
 
 std::string Worksheet::HelpLine(size_t row) const {

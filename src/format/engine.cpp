@@ -1,6 +1,5 @@
 #include "format/engine.h"
 
-#include <charconv>
 #include <fstream>
 #include <random>
 
@@ -157,11 +156,7 @@ int FormatEngine::ServerFallback(TDbRecord& record, std::string_view dbName,
     return kFormatOk;
   }
   if (answer.empty()) return result;
-  int code = 0;
-  const std::string& first = answer[0];
-  std::from_chars(first.data() + (!first.empty() && first[0] == '+'),
-                  first.data() + first.size(), code);
-  return code;
+  return LeadingDecimal(answer[0]).value_or(0);
 }
 
 int FormatEngine::FormatToLines(TDbRecord& record, std::string_view dbName,

@@ -1,7 +1,8 @@
 #include "format/markup.h"
 
-#include <charconv>
 #include <optional>
+
+#include "platform/text.h"
 
 namespace korva {
 
@@ -15,14 +16,6 @@ size_t MarkupStart(std::string_view text) {
 }
 
 enum class DocKind { None, Rtf, Html };
-
-std::optional<int> ParseInt(std::string_view digits) {
-  int value = 0;
-  if (digits.empty()) return std::nullopt;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return value;
-}
 
 struct Colour {
   const char* html;
@@ -62,7 +55,7 @@ bool TagReplacement(char letter, bool closing, std::string_view argument, DocKin
     case 'd': return simple("<sub>", "</sub>", "\\dn ", "\\dn0 ");
     case 'c': {
       if (closing) return simple("", "</font>", "", "\\cf0 ");
-      int n = ParseInt(argument).value_or(0);
+      int n = ParseDecimal(argument).value_or(0);
       if (n < 0 || n > 16) n = 0;
       usedColour = true;
       if (rtf)
@@ -73,7 +66,7 @@ bool TagReplacement(char letter, bool closing, std::string_view argument, DocKin
     }
     case 's': {
       if (closing) return simple("", "</font>", "", "\\fs16 ");
-      int n = ParseInt(argument).value_or(0);
+      int n = ParseDecimal(argument).value_or(0);
       if (rtf)
         out += "\\fs" + std::to_string(n) + " ";
       else
@@ -139,7 +132,7 @@ void ConvertRecordReferences(std::string& text, const TDbRecord& record) {
     if (open == std::string::npos) return;
     size_t close = text.find("]]", open + 2);
     if (close == std::string::npos) return;
-    int n = ParseInt(std::string_view(text).substr(open + 2, close - open - 2)).value_or(0);
+    int n = ParseDecimal(std::string_view(text).substr(open + 2, close - open - 2)).value_or(0);
     if (n == 0) {
       i = close + 2;
       continue;

@@ -1,6 +1,5 @@
 #include "format/record.h"
 
-#include <charconv>
 #include <random>
 
 namespace korva {
@@ -126,31 +125,9 @@ RecordEntry RecordEntryFromLine(std::string_view line) {
     entry.text.assign(line);
     return entry;
   }
-  std::string_view number = line.substr(0, hash);
-  int32_t value = 0;
-  if (!number.empty() && number[0] == '+') number.remove_prefix(1);
-  std::from_chars(number.data(), number.data() + number.size(), value);
-  entry.value = value;
+  entry.value = LeadingDecimal(line.substr(0, hash)).value_or(0);
   entry.text.assign(line.substr(hash + 1));
   return entry;
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
 }
 
 void GlobalResetFromList(TDbRecord& global, const std::vector<std::string>& initialList) {

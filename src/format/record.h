@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace korva {
 
 struct RecordEntry {
@@ -57,10 +59,6 @@ RecordEntry RecordEntryFromLine(std::string_view line);
 
 // A GUID in its 38-character form with braces and upper-case hex digits.
 std::string NewGuid();
-
-// Splits a multi-line text the way a string list takes its text: CR LF, CR
-// or LF end a line, and a final line break does not add an empty line.
-std::vector<std::string> SplitLines(std::string_view text);
 
 // The global-variable record operations used by the function library.
 void GlobalResetFromList(TDbRecord& global, const std::vector<std::string>& initialList);

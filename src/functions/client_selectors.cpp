@@ -24,6 +24,7 @@ extern char** environ;
 
 #include "functions/uf_helpers.h"
 #include "functions/uf_state.h"
+#include "platform/files.h"
 
 namespace korva {
 namespace {
@@ -42,7 +43,7 @@ bool Allowed(UfCall& c, std::string_view key, std::string_view name) {
   std::optional<std::string> list = c.Host()->ConfigValue("Main", key);
   if (!list) return false;
   for (std::string_view entry : Split(*list, ';'))
-    if (TrimBlanks(entry) == name) return true;
+    if (Trim(entry) == name) return true;
   return false;
 }
 
@@ -158,11 +159,10 @@ int ReadEmbeddedFile(UfCall& c) {
   for (const fs::path& file : MatchingFiles(c, c.Input())) {
     std::error_code ec;
     if (fs::file_size(file, ec) > kMaxEmbeddedFile || ec) continue;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) continue;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<std::string> content = ReadWholeFile(file);
+    if (!content) continue;
     std::string ext = file.extension().string();
-    c.Result() = "^A" + (ext.empty() ? ext : ext.substr(1)) + "^B" + PercentEncodeBytes(content);
+    c.Result() = "^A" + (ext.empty() ? ext : ext.substr(1)) + "^B" + PercentEncodeBytes(*content);
     return 0;
   }
   return 0;

@@ -186,7 +186,7 @@ int JulianToGregorian(UfCall& c) {
 
 // "3M" day number with fraction -> "yyyymmdd hhnnss"
 int MomentFromDayNumber(UfCall& c) {
-  std::string text(TrimBlanks(c.Input()));
+  std::string text(Trim(c.Input()));
   char* end = nullptr;
   double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
   constexpr int64_t kEpoch = -25569;  // 1899-12-30 as days since 1970-01-01

@@ -41,7 +41,7 @@ std::vector<std::string> RefLines(const VarRef& r, UfCall& c) {
   std::vector<std::string> lines;
   for (int i = std::max(r.from, 0); i < r.from + r.count && i < static_cast<int>(Vars(c).size());
        ++i)
-    for (std::string& line : Lines(Vars(c)[i])) lines.push_back(std::move(line));
+    for (std::string& line : SplitLines(Vars(c)[i])) lines.push_back(std::move(line));
   return lines;
 }
 
@@ -111,11 +111,11 @@ int DistinctRef(UfCall& c) {
   return Append(c, Join(Distinct(RefLines(ParseVarRef(c.Input(), c), c)), "\r\n")), 0;
 }
 int DistinctText(UfCall& c) {
-  return Append(c, Join(Distinct(Lines(c.Input())), "\r\n")), 0;
+  return Append(c, Join(Distinct(SplitLines(c.Input())), "\r\n")), 0;
 }
 // "+1T" / "+1V" text -> its lines sorted
 int SortText(UfCall& c) {
-  std::vector<std::string> lines = Lines(c.Input());
+  std::vector<std::string> lines = SplitLines(c.Input());
   SortLines(lines, c.arg[2]);
   return Append(c, Join(lines, "\r\n")), 0;
 }
@@ -177,7 +177,7 @@ int InsertLine(UfCall& c) {
   int k = StrToIntDef(parts[1], 0);
   std::string_view text = c.Input().substr(parts[0].size() + parts[1].size() + 2);
   if (static_cast<int>(Vars(c).size()) <= n) Vars(c).resize(n + 1);
-  std::vector<std::string> lines = Lines(Vars(c)[n]);
+  std::vector<std::string> lines = SplitLines(Vars(c)[n]);
   bool inside = k >= 1 && k <= static_cast<int>(lines.size());
   lines.insert(inside ? lines.begin() + (k - 1) : lines.end(), std::string(text));
   Vars(c)[n] = Join(lines, "\r\n");
@@ -194,7 +194,7 @@ int ReadLine(UfCall& c) {
   if (n < 0 || n >= static_cast<int>(Vars(c).size()) || Vars(c)[n].empty()) return 0;
   int k = hash == std::string_view::npos ? c.Iteration() : StrToIntDef(in.substr(hash + 1), 0);
   if (k == 0) return Append(c, Vars(c)[n]), 0;
-  std::vector<std::string> lines = Lines(Vars(c)[n]);
+  std::vector<std::string> lines = SplitLines(Vars(c)[n]);
   if (k == -1 && !lines.empty()) Append(c, lines.back());
   if (k >= 1 && k <= static_cast<int>(lines.size())) Append(c, lines[k - 1]);
   return 0;
@@ -208,7 +208,7 @@ int FindLine(UfCall& c) {
   int n = VarNumber(in.substr(0, hash));
   if (n < 0 || n >= static_cast<int>(Vars(c).size())) return 0;
   std::string wanted = Utf8ToUpper(in.substr(hash + 1));
-  std::vector<std::string> lines = Lines(Vars(c)[n]);
+  std::vector<std::string> lines = SplitLines(Vars(c)[n]);
   for (size_t i = 0; i < lines.size(); ++i)
     if (Utf8ToUpper(lines[i]) == wanted) return Append(c, IntToStr(static_cast<int64_t>(i))), 0;
   return 0;
@@ -218,7 +218,7 @@ int FindLine(UfCall& c) {
 int DistinctVar(UfCall& c) {
   int n = VarNumber(c.Input());
   if (n < 0 || n >= static_cast<int>(Vars(c).size())) return 0;
-  SetVar(c, n, Join(Distinct(Lines(Vars(c)[n])), "\r\n"));
+  SetVar(c, n, Join(Distinct(SplitLines(Vars(c)[n])), "\r\n"));
   return 0;
 }
 
@@ -230,7 +230,7 @@ int CommonVar(UfCall& c) {
   int n = VarNumber(in.substr(0, hash)), m = VarNumber(in.substr(hash + 1));
   if (n < 0 || m < 0) return 0;
   auto lines = [&c](int i) {
-    return i < static_cast<int>(Vars(c).size()) ? Lines(Vars(c)[i]) : std::vector<std::string>();
+    return i < static_cast<int>(Vars(c).size()) ? SplitLines(Vars(c)[i]) : std::vector<std::string>();
   };
   SetVar(c, n, Join(Common(lines(n), lines(m)), "\r"));
   return 0;
@@ -244,7 +244,7 @@ int SortVar(UfCall& c) {
   if (n < 0 || n >= static_cast<int>(Vars(c).size())) return 0;
   char variant =
       hash != std::string_view::npos && hash + 1 < in.size() ? AsciiUpper(in[hash + 1]) : 'T';
-  std::vector<std::string> lines = Lines(Vars(c)[n]);
+  std::vector<std::string> lines = SplitLines(Vars(c)[n]);
   SortLines(lines, variant);
   SetVar(c, n, Join(lines, "\r\n"));
   return 0;
@@ -252,7 +252,7 @@ int SortVar(UfCall& c) {
 
 // "+99" %-encoded "n#text" lines -> loaded into the list and the record
 int LoadVars(UfCall& c) {
-  for (const std::string& line : Lines(PercentDecodeText(c, c.Input()))) {
+  for (const std::string& line : SplitLines(PercentDecodeText(c, c.Input()))) {
     size_t hash = line.find('#');
     if (hash == std::string::npos) continue;
     int n = VarNumber(std::string_view(line).substr(0, hash));

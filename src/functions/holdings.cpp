@@ -32,7 +32,7 @@ struct Side {
 
 std::string Tidy(std::string_view text) {
   std::string out;
-  for (char ch : uf::TrimBlanks(text)) {
+  for (char ch : Trim(text)) {
     if ((ch == ' ' || ch == '\t') && (out.empty() || out.back() == ' ')) continue;
     out += ch == '\t' ? ' ' : ch;
   }
@@ -48,18 +48,18 @@ std::string Tidy(std::string_view text) {
 }
 
 std::optional<int> MonthOf(std::string_view text, const std::vector<std::string>& months) {
-  std::string word = Utf8ToLower(uf::TrimBlanks(text));
+  std::string word = Utf8ToLower(Trim(text));
   while (!word.empty() && word.back() == '.') word.pop_back();
   if (uf::CharCount(word) < 3) return std::nullopt;
   for (size_t i = 0; i < months.size() && i < 12; ++i) {
-    std::string name = Utf8ToLower(uf::TrimBlanks(months[i]));
+    std::string name = Utf8ToLower(Trim(months[i]));
     if (!name.empty() && name.starts_with(word)) return static_cast<int>(i + 1);
   }
   return std::nullopt;
 }
 
 std::optional<Side> ReadSide(std::string_view text, const std::vector<std::string>& months) {
-  text = uf::TrimBlanks(text);
+  text = Trim(text);
   if (text.empty()) return std::nullopt;
   if (auto m = MonthOf(text, months)) return Side{{}, {}, *m, true};
   size_t first = text.find_first_of("0123456789");
@@ -69,8 +69,8 @@ std::optional<Side> ReadSide(std::string_view text, const std::vector<std::strin
   if (text.substr(last).find_first_of("0123456789") != std::string_view::npos) return std::nullopt;
   int32_t number = uf::StrToIntDef(text.substr(first, last - first), -1);
   if (number < 0) return std::nullopt;
-  return Side{std::string(uf::TrimBlanks(text.substr(0, first))),
-              std::string(uf::TrimBlanks(text.substr(last))), number, false};
+  return Side{std::string(Trim(text.substr(0, first))),
+              std::string(Trim(text.substr(last))), number, false};
 }
 
 struct Kind {
@@ -103,7 +103,7 @@ std::optional<std::pair<Side, Side>> ReadItem(const std::string& item,
 }
 
 std::string Write(const Kind& kind, int32_t n, const std::vector<std::string>& months) {
-  if (kind.isMonth) return std::string(uf::TrimBlanks(months[n - 1]));
+  if (kind.isMonth) return std::string(Trim(months[n - 1]));
   return kind.prefix + std::to_string(n);
 }
 

@@ -60,7 +60,7 @@ std::string ReadFieldRef(const FieldRef& r, UfCall& c) {
     if (r.tag < 0 || static_cast<size_t>(r.tag) >= list.size()) return {};
     value = list[r.tag];
     if (r.occurrence > 0) {
-      std::vector<std::string> lines = Lines(value);
+      std::vector<std::string> lines = SplitLines(value);
       if (static_cast<size_t>(r.occurrence) > lines.size()) return {};
       value = lines[r.occurrence - 1];
     }
@@ -402,7 +402,7 @@ int FieldNumber(UfCall& c) {
 int ReplaceField991(UfCall& c) {
   TDbRecord& rec = c.Record();
   for (int n; (n = RecordFindOccurrence(rec, 991, 1)) > 0;) RecordSetField(rec, n, std::nullopt);
-  for (const std::string& line : Lines(c.Input())) RecordInsertField(rec, 991, 0, line);
+  for (const std::string& line : SplitLines(c.Input())) RecordInsertField(rec, 991, 0, line);
   return 0;
 }
 

@@ -139,7 +139,7 @@ int ResourceText(UfCall& c) {
   if (!text) return 0;
   std::string decoded = IsValidUtf8(*text) ? *text : c.Page().ToUtf8(*text);
   if (c.Iteration() == 0) return c.Result() = decoded, 0;
-  std::vector<std::string> lines = Lines(decoded);
+  std::vector<std::string> lines = SplitLines(decoded);
   if (static_cast<size_t>(c.Iteration()) <= lines.size()) c.Result() = lines[c.Iteration() - 1];
   return 0;
 }

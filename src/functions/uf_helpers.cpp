@@ -26,17 +26,6 @@ const CodePage& UfCall::Page() {
 namespace uf {
 
 namespace {
-template <typename T>
-std::optional<T> ParseDecimal(std::string_view text) {
-  text = TrimBlanks(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  T value{};
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 constexpr char kHex[] = "0123456789ABCDEF";
 
 int HexValue(char ch) {
@@ -71,11 +60,11 @@ constexpr RomanSymbol kRoman[] = {{"M", 1000}, {"CM", 900}, {"D", 500}, {"CD", 4
 }  // namespace
 
 int32_t StrToIntDef(std::string_view text, int32_t def) {
-  return ParseDecimal<int32_t>(text).value_or(def);
+  return ParseDecimal(Trim(text)).value_or(def);
 }
 
 int64_t StrToInt64Def(std::string_view text, int64_t def) {
-  return ParseDecimal<int64_t>(text).value_or(def);
+  return ParseDecimal64(Trim(text)).value_or(def);
 }
 
 std::string IntToStr(int64_t value) {
@@ -123,22 +112,6 @@ bool IsLetter(UfCall& c, char32_t ch) {
   return b > 0 && c.Engine().LetterTable()[b];
 }
 
-char AsciiUpper(char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
-}
-
-std::string AsciiUpper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = AsciiUpper(ch);
-  return out;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -160,10 +133,6 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
     out += parts[i];
   }
   return out;
-}
-
-std::vector<std::string> Lines(std::string_view text) {
-  return SplitLines(text);
 }
 
 std::string PercentEncodeText(UfCall& c, std::string_view text) {
@@ -262,7 +231,7 @@ std::optional<std::string> ReadResource(UfCall& c, int path, std::string_view db
 std::optional<std::vector<std::string>> ReadResourceLines(UfCall& c, std::string_view name) {
   auto text = ReadResource(c, 10, c.call.dbName, name);
   if (!text) return std::nullopt;
-  std::vector<std::string> lines = Lines(*text);
+  std::vector<std::string> lines = SplitLines(*text);
   for (std::string& line : lines)
     if (!IsValidUtf8(line)) line = c.Page().ToUtf8(line);
   return lines;

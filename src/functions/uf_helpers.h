@@ -33,15 +33,8 @@ size_t Utf16Length(std::string_view utf8);
 std::string TranslateUpper(UfCall& c, std::string_view text);
 // Whether the engine's LetterTable makes the character a word character.
 bool IsLetter(UfCall& c, char32_t ch);
-// ASCII letters upper-cased, everything else kept.
-std::string AsciiUpper(std::string_view text);
-char AsciiUpper(char ch);
-
-std::string_view TrimBlanks(std::string_view text);
 std::vector<std::string_view> Split(std::string_view text, char separator);
 std::string Join(const std::vector<std::string>& parts, std::string_view separator);
-// Lines split at CR LF, CR or LF, as a string list takes them.
-std::vector<std::string> Lines(std::string_view text);
 
 // "%" encoding: letters A-Z, a-z and digits kept, blank as "%20", anything
 // else as "%" and two upper-case hex digits. The text form encodes the

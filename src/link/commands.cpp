@@ -134,7 +134,7 @@ int ServerLink::ReadTextFiles(const std::vector<std::string>& specs,
 int ServerLink::WriteRecord(std::string_view db, int firstFlag, int secondFlag, TDbRecord& record,
                             ResultList& result) {
   ownAnswer_.Clear();
-  if (record.entries.size() > 1 && record.entries[1].text == "-605") return kFailed;
+  if (record.entries.size() > 1 && record.entries[1].text == kRecordNotWritable) return kFailed;
   int rc = RunCommand(
       "D",
       [&] {

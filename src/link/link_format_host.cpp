@@ -11,7 +11,7 @@ constexpr int kDatabasePath = 10;
 std::optional<std::string> LinkFormatHost::GetTextResource(std::string_view db,
                                                            std::string_view fileName) {
   std::vector<std::string> lines;
-  if (link_.GetTextResource(kDatabasePath, db, fileName, lines) != 1 || lines.empty())
+  if (link_.GetTextResource(kDatabasePath, db, fileName, lines) != kLinkValid || lines.empty())
     return std::nullopt;
   std::string text;
   for (const std::string& line : lines) text.append(line).append("\r\n");

@@ -90,7 +90,7 @@ void ApplyWriteRecordAnswer(TDbRecord& record, ResultList& result) {
   if (hash == std::string::npos) {
     EnsureEntries(record, 1);
     record.entries[0].text = line1;
-    result = OneLine(std::to_string(ParseDecimalOr(line1, -2222)));
+    result = OneLine(std::to_string(ParseDecimalOr(line1, ParseDecimal(kWrongHeaderAnswer).value_or(0))));
     return;
   }
   std::string status = line1.substr(hash + 1);
@@ -106,15 +106,15 @@ void ApplyWriteRecordAnswer(TDbRecord& record, ResultList& result) {
   }
 
   std::vector<std::string> decoded = SplitLines(DecodeLineBreaks(result[2].text));
-  if (mfn != -608) {
+  if (mfn != kErrVersionConflict) {
     record.entries.clear();
     record.entries.push_back({"0", 0});
     record.entries.push_back({status, mfn});
   } else {
     record.entries.resize(4);
-    record.entries[0].text = "-608";
+    record.entries[0].text = std::to_string(kErrVersionConflict);
     record.entries[1].text = status;
-    result = OneLine("-608");
+    result = OneLine(std::to_string(kErrVersionConflict));
   }
   for (const std::string& line : decoded) {
     ResultLine entry = SplitAtHash(line);

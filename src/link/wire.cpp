@@ -1,8 +1,6 @@
 #include "link/wire.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 #include "platform/text.h"
 
@@ -16,17 +14,6 @@ void AppendLine(std::string& out, std::string_view line, std::string_view end) {
 }
 
 }  // namespace
-
-std::optional<int32_t> ParseDecimal(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  size_t start = text[0] == '+' ? 1 : 0;
-  if (start == text.size()) return std::nullopt;
-  int32_t value = 0;
-  auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (start == 1 && text[1] == '-') return std::nullopt;
-  return value;
-}
 
 int PortNumber(std::string_view port) {
   return ParseDecimal(port).value_or(kDefaultPort);
@@ -107,44 +94,7 @@ void StripHttpLines(std::vector<std::string_view>& lines) {
   StripHttpLinesOf(lines);
 }
 
-std::vector<std::string_view> SplitLineViews(std::string_view text) {
-  std::vector<std::string_view> lines;
-  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  const char* data = text.data();
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    // Lines end mostly in LF: find the next LF or CR quickly.
-    const char* lf = static_cast<const char*>(std::memchr(data + i, '\n', text.size() - i));
-    size_t limit = lf ? static_cast<size_t>(lf - data) : text.size();
-    const char* cr = static_cast<const char*>(std::memchr(data + i, '\r', limit - i));
-    size_t end = cr ? static_cast<size_t>(cr - data) : limit;
-    if (end == text.size()) break;
-    lines.push_back(text.substr(start, end - start));
-    i = end + 1;
-    if (data[end] == '\r' && i < text.size() && data[i] == '\n') ++i;
-    start = i;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 namespace {
-
-// The next line of `text` from `pos` as a string list splits it (CR LF, CR
-// or LF end a line); false at the end.
-bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
-  if (pos >= text.size()) return false;
-  const char* data = text.data();
-  const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', text.size() - pos));
-  size_t limit = lf ? static_cast<size_t>(lf - data) : text.size();
-  const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', limit - pos));
-  size_t end = cr ? static_cast<size_t>(cr - data) : limit;
-  line = text.substr(pos, end - pos);
-  pos = end + 1;
-  if (end < text.size() && data[end] == '\r' && pos < text.size() && data[pos] == '\n') ++pos;
-  return true;
-}
 
 // Where the lines begin once the gateway's wrapping is stripped: after the
 // first start-marker line, else after a line 0 that is exactly "HTTP/1.0".

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "link/line_breaks.h"
+#include "link/return_codes.h"
+#include "platform/text.h"
 
 namespace korva {
 
@@ -24,10 +26,6 @@ inline constexpr std::string_view kBinaryMarker = "KORVA_BINARY_DATA";
 inline constexpr std::string_view kDefaultGatewayPath = "/cgi-bin/wwwkorva.exe";
 inline constexpr int kDefaultPort = 6666;
 inline constexpr int kAnswerHeaderLines = 10;
-
-// Answer texts the link puts in place of an answer it rejects.
-inline constexpr std::string_view kWrongLengthAnswer = "-1112";
-inline constexpr std::string_view kWrongHeaderAnswer = "-2222";
 
 // The lines of an answer as a command hands them to its caller: one text
 // buffer and, for each line, where it lies in the buffer and the integer the
@@ -112,13 +110,6 @@ struct RequestHeader {
 // client id, sequence number, password, user and three empty lines.
 std::string FormatRequestHeader(const RequestHeader& header);
 
-// A decimal integer as the link reads numbers: optional sign and digits only,
-// within 32 bits; anything else is std::nullopt.
-std::optional<int32_t> ParseDecimal(std::string_view text);
-inline int32_t ParseDecimalOr(std::string_view text, int32_t fallback) {
-  return ParseDecimal(text).value_or(fallback);
-}
-
 // The port a text names: its decimal value, 6666 when it is no number.
 int PortNumber(std::string_view port);
 
@@ -172,10 +163,6 @@ ResultList AnswerDataLines(std::string answerText, int linkState, bool webServer
 // the first line equal to the start marker (any letter case).
 void StripHttpLines(std::vector<std::string>& lines);
 void StripHttpLines(std::vector<std::string_view>& lines);
-
-// Lines as a string list takes them from a text (CR LF, CR or LF end a
-// line; a final break adds no empty line), as views into `text`.
-std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 // The text before the first end marker (the whole text when there is none).
 std::string_view CutAtEndMarker(std::string_view text);

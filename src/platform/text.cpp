@@ -5,6 +5,8 @@
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 
+#include <charconv>
+#include <cstring>
 #include <unordered_map>
 
 namespace korva {
@@ -296,6 +298,94 @@ void Utf8ToUpperInPlace(char* data, size_t length) {
 std::string DecodeForDisplay(std::string_view text, const CodePage& page) {
   if (IsValidUtf8(text)) return std::string(text);
   return page.ToUtf8(text);
+}
+
+std::string_view Trim(std::string_view text, std::string_view chars) {
+  size_t first = text.find_first_not_of(chars);
+  if (first == std::string_view::npos) return text.substr(text.size());
+  size_t last = text.find_last_not_of(chars);
+  return text.substr(first, last - first + 1);
+}
+
+namespace {
+
+template <class Int>
+std::optional<Int> ParseWhole(std::string_view text) {
+  if (!text.empty() && text[0] == '+') {
+    text.remove_prefix(1);
+    // "+-5" is no number.
+    if (!text.empty() && text[0] == '-') return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  Int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseDecimal(std::string_view text) {
+  return ParseWhole<int32_t>(text);
+}
+
+std::optional<int64_t> ParseDecimal64(std::string_view text) {
+  return ParseWhole<int64_t>(text);
+}
+
+std::optional<int32_t> LeadingDecimal(std::string_view text, size_t* length) {
+  if (length) *length = 0;
+  size_t sign = !text.empty() && text[0] == '+' ? 1 : 0;
+  if (sign == 1 && text.size() > 1 && text[1] == '-') return std::nullopt;
+  int32_t value = 0;
+  const char* begin = text.data() + sign;
+  auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+  if (ec != std::errc()) return std::nullopt;
+  if (length) *length = static_cast<size_t>(end - text.data());
+  return value;
+}
+
+bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
+  if (pos >= text.size()) return false;
+  const char* data = text.data();
+  // Lines end mostly in LF: find the next LF, then a CR before it.
+  const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', text.size() - pos));
+  size_t limit = lf ? static_cast<size_t>(lf - data) : text.size();
+  const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', limit - pos));
+  size_t end = cr ? static_cast<size_t>(cr - data) : limit;
+  line = text.substr(pos, end - pos);
+  pos = end + 1;
+  if (end < text.size() && data[end] == '\r' && pos < text.size() && data[pos] == '\n') ++pos;
+  return true;
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  for (std::string_view line; NextLine(text, pos, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  for (std::string_view line; NextLine(text, pos, line);) lines.emplace_back(line);
+  return lines;
+}
+
+std::string ReadUpperCaseTable(std::string_view text) {
+  std::string table;
+  size_t pos = 0;
+  while (pos < text.size() && table.size() < 255) {
+    size_t start = text.find_first_not_of(" \t\r\n", pos);
+    if (start == std::string_view::npos) break;
+    size_t end = text.find_first_of(" \t\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::optional<int32_t> n = ParseDecimal(text.substr(start, end - start));
+    if (n && *n >= 1 && *n <= 255) table.push_back(static_cast<char>(*n));
+    pos = end;
+  }
+  return table;
 }
 
 }  // namespace korva

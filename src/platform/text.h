@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korva {
 
@@ -55,6 +57,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // bytes as they are (names, markers, keys).
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 std::string AsciiUpper(std::string_view text);
+inline char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Full Unicode case mapping (root locale).
 std::string Utf8ToUpper(std::string_view text);
@@ -67,5 +72,40 @@ void Utf8ToUpperInPlace(char* data, size_t length);
 // A text of unknown encoding shown to the user: UTF-8 when it is valid
 // UTF-8, otherwise the workstation code page.
 std::string DecodeForDisplay(std::string_view text, const CodePage& page);
+
+// Small text helpers the workstation, korva-server and the tools share.
+
+// Blanks as configuration and data files take them, and the same with the
+// line-break bytes (a line read without its splitting may keep its CR).
+inline constexpr std::string_view kBlanks = " \t";
+inline constexpr std::string_view kBlanksAndBreaks = " \t\r\n";
+// `text` without the bytes of `chars` at either end.
+std::string_view Trim(std::string_view text, std::string_view chars = kBlanks);
+
+// A decimal integer: an optional sign ("+" or "-") and digits, within 32
+// bits; anything else, blanks included, is std::nullopt.
+std::optional<int32_t> ParseDecimal(std::string_view text);
+inline int32_t ParseDecimalOr(std::string_view text, int32_t fallback) {
+  return ParseDecimal(text).value_or(fallback);
+}
+// The same over 64 bits.
+std::optional<int64_t> ParseDecimal64(std::string_view text);
+// The integer that `text` begins with (optional sign, then digits), and in
+// `length` how many bytes it took; std::nullopt (length 0) when it begins
+// with none or the number leaves the 32 bits.
+std::optional<int32_t> LeadingDecimal(std::string_view text, size_t* length = nullptr);
+
+// Line splitting as a string list takes a text: CR LF, CR or LF end a line,
+// and a final line break adds no empty line. NextLine gives the line at
+// `pos` and moves `pos` past its break; false at the end of the text.
+bool NextLine(std::string_view text, size_t& pos, std::string_view& line);
+std::vector<std::string_view> SplitLineViews(std::string_view text);
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The upper-case table file: decimal numbers separated by blanks and line
+// breaks, the i-th (from 0) the upper case of byte i + 1. Returns the bytes
+// in order, at most 255; words that are no number and numbers outside
+// 1..255 are passed over.
+std::string ReadUpperCaseTable(std::string_view text);
 
 }  // namespace korva

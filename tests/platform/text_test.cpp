@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/files.h"
+
 namespace korva {
 namespace {
 
@@ -109,6 +115,93 @@ TEST(DecodeForDisplay, ValidUtf8StaysElseThePageDecodes) {
   const CodePage& page = CodePage::Windows1251();
   EXPECT_EQ(DecodeForDisplay("Каталог", page), "Каталог");
   EXPECT_EQ(DecodeForDisplay("\xCA\xE0\xF2\xE0\xEB\xEE\xE3", page), "Каталог");
+}
+
+// The small helpers every file reader shares. Each had copies with slightly
+// different rules; these tables pin the one rule that is left.
+TEST(Helpers, TrimTakesOnlyTheNamedBytesFromTheEnds) {
+  EXPECT_EQ(Trim(" \tab c\t "), "ab c");
+  EXPECT_EQ(Trim(" \r\nx\r\n", kBlanksAndBreaks), "x");
+  EXPECT_EQ(Trim("x\r", kBlanks), "x\r");
+  EXPECT_EQ(Trim(" \t "), "");
+  EXPECT_EQ(Trim(""), "");
+  EXPECT_EQ(Trim("..a.b..", "."), "a.b");
+}
+
+TEST(Helpers, DecimalNumbers) {
+  struct Case {
+    std::string text;
+    std::optional<int32_t> whole;    // ParseDecimal
+    std::optional<int32_t> leading;  // LeadingDecimal
+    size_t length;
+  };
+  const std::vector<Case> cases = {
+      {"42", 42, 42, 2},
+      {"+7", 7, 7, 2},
+      {"-140", -140, -140, 4},
+      {"2147483647", 2147483647, 2147483647, 10},
+      {"-2147483648", INT32_MIN, INT32_MIN, 11},
+      {"2147483648", std::nullopt, std::nullopt, 0},
+      {"12abc", std::nullopt, 12, 2},
+      {" 5", std::nullopt, std::nullopt, 0},
+      {"5 ", std::nullopt, 5, 1},
+      {"+-5", std::nullopt, std::nullopt, 0},
+      {"+", std::nullopt, std::nullopt, 0},
+      {"-", std::nullopt, std::nullopt, 0},
+      {"", std::nullopt, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseDecimal(c.text), c.whole) << c.text;
+    size_t length = 99;
+    EXPECT_EQ(LeadingDecimal(c.text, &length), c.leading) << c.text;
+    EXPECT_EQ(length, c.length) << c.text;
+  }
+  EXPECT_EQ(ParseDecimalOr("x", -1), -1);
+  EXPECT_EQ(ParseDecimal64("9000000000"), 9000000000LL);
+  EXPECT_EQ(ParseDecimal64("+-1"), std::nullopt);
+}
+
+TEST(Helpers, LinesAsAStringListTakesThem) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\r\r\n", {"a", ""}},
+      {"\n", {""}},
+      {"", {}},
+      {"no break", {"no break"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+    std::vector<std::string_view> views = SplitLineViews(c.text);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.lines) << c.text;
+  }
+}
+
+TEST(Helpers, UpperCaseTableFile) {
+  // Numbers on any number of lines, blanks or tabs between them; words that
+  // are no number and numbers outside 1..255 are passed over.
+  EXPECT_EQ(ReadUpperCaseTable("65 66\r\n\t67\n"), "ABC");
+  EXPECT_EQ(ReadUpperCaseTable("65 0 256 x 12abc -66 66"), "AB");
+  EXPECT_EQ(ReadUpperCaseTable(""), "");
+  std::string full;
+  for (int i = 0; i < 300; ++i) full += "65 ";
+  EXPECT_EQ(ReadUpperCaseTable(full), std::string(255, 'A'));
+}
+
+TEST(Helpers, WholeFilesAndWhatIsNoFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("korva_files_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string bytes("a\r\nb\0c\x1a", 7);
+  std::ofstream(dir / "f.bin", std::ios::binary) << bytes;
+  EXPECT_EQ(ReadWholeFile(dir / "f.bin"), bytes);
+  EXPECT_EQ(ReadWholeFile(dir / "missing"), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(dir), std::nullopt);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "link/request_params.h"
 #include "link/wire.h"
-#include "server/return_codes.h"
+#include "link/return_codes.h"
 #include "server/search.h"
 #include "server_harness.h"
 

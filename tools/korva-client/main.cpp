@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
   int rc = link.ConnectAndRegister(options["host"], options["port"], workstation, options["user"],
                                    options["password"], registration);
   int code = registration.empty() ? 0 : korva::ParseDecimalOr(registration[0].text, 0);
-  if (rc != 1 || code < 0) {
+  if (rc != korva::kLinkValid || code < 0) {
     std::fprintf(stderr, "korva-client: registration failed (result %d, code %d)\n", rc, code);
     return 1;
   }
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
   link.UnregisterClient(options["user"], bye);
   if (result < 0) return Usage();
   std::fflush(stdout);
-  if (result != 1) {
+  if (result != korva::kLinkValid) {
     std::fprintf(stderr, "korva-client: the command failed (result %d)\n", result);
     return 1;
   }

@@ -4,6 +4,7 @@
 
 #include "app/ini_file.h"
 #include "app/settings.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace korva {
@@ -22,10 +23,7 @@ std::optional<std::string> FileFormatHost::GetTextResource(std::string_view,
   std::error_code ec;
   std::string wanted = AsciiUpper(fileName);
   for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
-    if (AsciiUpper(entry.path().filename().string()) != wanted) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (AsciiUpper(entry.path().filename().string()) == wanted) return ReadWholeFile(entry.path());
   }
   return std::nullopt;
 }

@@ -31,6 +31,7 @@
 #include "link/link_format_host.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -64,10 +65,9 @@ bool ParseArguments(int argc, char** argv, Options& o) {
       if (!value(o.recordFile)) return false;
     } else if (arg == "--mfn") {
       if (!value(number)) return false;
-      char* end = nullptr;
-      long n = std::strtol(number.c_str(), &end, 10);
-      if (*end != '\0' || n < 0 || n > 2147483647) return false;
-      o.mfn = static_cast<int>(n);
+      std::optional<int32_t> n = korva::ParseDecimal(number);
+      if (!n || *n < 0) return false;
+      o.mfn = *n;
     } else if (arg == "--db") {
       if (!value(o.db)) return false;
     } else if (arg == "--formats") {
@@ -95,13 +95,12 @@ bool ParseArguments(int argc, char** argv, Options& o) {
 }
 
 std::optional<korva::TDbRecord> ReadRecord(const std::string& file, int mfn) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<std::string> content = korva::ReadWholeFile(file);
+  if (!content) return std::nullopt;
   korva::TDbRecord record;
   korva::RecordInit(record);
-  record.entries[1].value = mfn;
-  for (const std::string& line : korva::SplitLines(content)) {
+  korva::SetRecordNumber(record, mfn);
+  for (const std::string& line : korva::SplitLines(*content)) {
     if (!line.empty()) record.entries.push_back(korva::RecordEntryFromLine(line));
   }
   return record;
@@ -122,7 +121,7 @@ class ServerSession {
     korva::ResultList answer;
     int rc = link_.ConnectAndRegister(o.server.substr(0, colon), o.server.substr(colon + 1), "P",
                                       o.user, o.password, answer);
-    registered_ = rc == 1 && (answer.empty() || korva::ParseDecimalOr(answer[0].text, 0) >= 0);
+    registered_ = rc == korva::kLinkValid && (answer.empty() || korva::ParseDecimalOr(answer[0].text, 0) >= 0);
     user_ = o.user;
     return registered_;
   }
