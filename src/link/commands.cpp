@@ -1,7 +1,5 @@
 // The command operations: one per server command, each a pass through the
 // common frame with its own parameter lines and answer handling.
-#include <exception>
-
 #include "link/server_link.h"
 
 namespace korva {
@@ -39,28 +37,18 @@ class Params {
 
 }  // namespace
 
-template <class MakeParams>
-int ServerLink::RunCommand(std::string_view code, MakeParams&& makeParams, ResultList& result) {
-  if (busy_ == kPending) return kPending;
-  busy_ = kPending;
-  abortBudget_ = 5;
-  try {
-    std::string header = BuildRequestHeader(code);
-    body_ = header + makeParams();
-    busy_ = ExecuteRequest(result);
-  } catch (const std::exception&) {
-    busy_ = kFailed;
-  }
-  return busy_;
+ServerLink::ServerLink(QObject* parent) : LinkExchange(parent) {
+  connect(this, &LinkExchange::KeepAliveDue, this, &ServerLink::TimerNoOperationTimer);
+}
+
+void ServerLink::TimerNoOperationTimer() {
+  NoOperation(OwnAnswer());
 }
 
 int ServerLink::RegisterClient(std::string_view user, std::string_view password,
                                std::string_view workstationCode, ResultList& result) {
-  if (busy_ == kPending) return kPending;
-  workstationCode_ = workstationCode;
-  password_ = password;
-  user_ = user;
-  sequenceNumber_ = 0;
+  if (BusyMarker() == kPending) return kPending;
+  BeginRegistration(workstationCode, password, user);
   return RunCommand(
       "A", [&] { return Params().Line(user).Line(password).Line("0").Text(); }, result);
 }
@@ -68,10 +56,10 @@ int ServerLink::RegisterClient(std::string_view user, std::string_view password,
 int ServerLink::ConnectAndRegister(std::string_view host, std::string_view port,
                                    std::string_view workstationCode, std::string_view user,
                                    std::string_view password, ResultList& result) {
-  if (busy_ == kPending) return kPending;
-  host_ = host;
-  port_ = port;
-  workstationCode_ = workstationCode;
+  if (BusyMarker() == kPending) return kPending;
+  SetHost(std::string(host));
+  SetPort(std::string(port));
+  SetWorkstationCode(workstationCode);
   int rc = RegisterClient(user, password, workstationCode, result);
   if (rc == kValid && result.size() >= 2 && ParseDecimal(result[0].text).value_or(0) == 0)
     result.Erase(1);
@@ -133,7 +121,7 @@ int ServerLink::ReadTextFiles(const std::vector<std::string>& specs,
 
 int ServerLink::WriteRecord(std::string_view db, int firstFlag, int secondFlag, TDbRecord& record,
                             ResultList& result) {
-  ownAnswer_.Clear();
+  OwnAnswer().Clear();
   if (record.entries.size() > 1 && record.entries[1].text == kRecordNotWritable) return kFailed;
   int rc = RunCommand(
       "D",

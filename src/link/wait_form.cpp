@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "link/server_link.h"
+#include "link/link_exchange.h"
 
 namespace korva {
 
@@ -15,7 +15,7 @@ constexpr int kFullWidth = 270;
 constexpr int kFullHeight = 149;
 }  // namespace
 
-TWaitForm::TWaitForm(ServerLink& link, QWidget* parent)
+TWaitForm::TWaitForm(LinkExchange& link, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint),
       link_(link),
       bitBtnWait_(new QPushButton(tr("Прервать"), this)),

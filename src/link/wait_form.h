@@ -14,14 +14,14 @@ class QPushButton;
 
 namespace korva {
 
-class ServerLink;
+class LinkExchange;
 
 class TWaitForm : public QDialog, public WaitView {
   Q_OBJECT
 
  public:
   // Attaches itself to the link as its wait view; the link must outlive it.
-  explicit TWaitForm(ServerLink& link, QWidget* parent = nullptr);
+  explicit TWaitForm(LinkExchange& link, QWidget* parent = nullptr);
   ~TWaitForm() override;
 
   QPushButton* BitBtnWait() const { return bitBtnWait_; }
@@ -45,7 +45,7 @@ class TWaitForm : public QDialog, public WaitView {
  private:
   void TerminatorButtonClick();
 
-  ServerLink& link_;
+  LinkExchange& link_;
   QPushButton* bitBtnWait_;
   QProgressBar* progressBarWait_;
   QPointer<QWidget> owner_;

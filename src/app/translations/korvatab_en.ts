@@ -167,7 +167,7 @@
     </message>
 </context>
 <context>
-    <name>korva::ServerLink</name>
+    <name>korva::TextResources</name>
     <message>
         <source>Ошибка при получении ресурса (%1). Повторить?</source>
         <translation>Error while fetching a server file (%1). Try again?</translation>
@@ -176,6 +176,9 @@
         <source>Ошибка при групповом получении ресурсов</source>
         <translation>Error while fetching the server files</translation>
     </message>
+</context>
+<context>
+    <name>korva::LinkExchange</name>
     <message>
         <source>Внимание!</source>
         <translation>Attention!</translation>

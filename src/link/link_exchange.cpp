@@ -1,4 +1,4 @@
-#include "link/server_link.h"
+#include "link/link_exchange.h"
 
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -20,58 +20,66 @@ constexpr int kProgressMax = 100;
 
 }  // namespace
 
-ServerLink::ServerLink(QObject* parent)
+LinkExchange::LinkExchange(QObject* parent)
     : QObject(parent), sendSock_(new QTcpSocket(this)), stopSock_(new QTcpSocket(this)) {
   clientId_ = std::to_string(QRandomGenerator::global()->bounded(1000000));
 
   waitTimer_.setInterval(kWaitTickMs);
-  connect(&waitTimer_, &QTimer::timeout, this, &ServerLink::TimerWaitTimer);
+  connect(&waitTimer_, &QTimer::timeout, this, &LinkExchange::TimerWaitTimer);
   keepAliveTimer_.setInterval(kKeepAliveMs);
-  connect(&keepAliveTimer_, &QTimer::timeout, this, &ServerLink::TimerNoOperationTimer);
+  connect(&keepAliveTimer_, &QTimer::timeout, this, &LinkExchange::KeepAliveDue);
 
-  connect(sendSock_, &QTcpSocket::connected, this, &ServerLink::Send_SockConnect);
-  connect(sendSock_, &QTcpSocket::readyRead, this, &ServerLink::Send_SockRead);
-  connect(sendSock_, &QTcpSocket::disconnected, this, &ServerLink::Send_SockDisconnect);
+  connect(sendSock_, &QTcpSocket::connected, this, &LinkExchange::Send_SockConnect);
+  connect(sendSock_, &QTcpSocket::readyRead, this, &LinkExchange::Send_SockRead);
+  connect(sendSock_, &QTcpSocket::disconnected, this, &LinkExchange::Send_SockDisconnect);
   connect(sendSock_, &QTcpSocket::errorOccurred, this,
           [this](QAbstractSocket::SocketError error) { Send_SockError(error); });
-  connect(stopSock_, &QTcpSocket::connected, this, &ServerLink::Sock_StopProcessConnect);
+  connect(stopSock_, &QTcpSocket::connected, this, &LinkExchange::Sock_StopProcessConnect);
 }
 
-ServerLink::~ServerLink() {
+LinkExchange::~LinkExchange() {
   answering_ = false;
   sendSock_->disconnect(this);
   stopSock_->disconnect(this);
 }
 
-bool ServerLink::StopSocketOpen() const {
+bool LinkExchange::StopSocketOpen() const {
   return stopSock_->state() != QAbstractSocket::UnconnectedState;
 }
 
-RequestHeader ServerLink::CurrentHeader() const {
+void LinkExchange::BeginRegistration(std::string_view workstationCode, std::string_view password,
+                                     std::string_view user) {
+  workstationCode_ = workstationCode;
+  password_ = password;
+  user_ = user;
+  sequenceNumber_ = 0;
+}
+
+RequestHeader LinkExchange::CurrentHeader() const {
   return {workstationCode_, commandCode_, clientId_, SequenceNumber(), password_, user_};
 }
 
-std::string ServerLink::BuildRequestHeader(std::string_view commandCode) {
+std::string LinkExchange::BuildRequestHeader(std::string_view commandCode) {
   ++sequenceNumber_;
   commandCode_ = commandCode;
   abortClicks_ = 1;
   return FormatRequestHeader(CurrentHeader());
 }
 
-void ServerLink::SetLinkState(int state) {
+void LinkExchange::SetLinkState(int state) {
   linkState_ = state;
   emit LinkStateChanged(state);
   if (state != kPending && modalRunning_ && view_) view_->EndModal();
 }
 
-void ServerLink::SetProgress(int value) {
+void LinkExchange::SetProgress(int value) {
   progress_ = value;
   if (view_) view_->SetProgress(value);
 }
 
 // --- the exchange ---
 
-int ServerLink::ExchangePacket(ResultList& result) {
+int LinkExchange::ExchangePacket(ResultList& result) {
   try {
     if (view_) view_->BeginExchange();
     SetLinkState(kPending);
@@ -81,7 +89,7 @@ int ServerLink::ExchangePacket(ResultList& result) {
       StartWaiting();
       if (linkState_ == kPending) {
         QEventLoop loop;
-        connect(this, &ServerLink::LinkStateChanged, &loop, [&loop](int state) {
+        connect(this, &LinkExchange::LinkStateChanged, &loop, [&loop](int state) {
           if (state != kPending) loop.quit();
         });
         loop.exec();
@@ -111,7 +119,7 @@ int ServerLink::ExchangePacket(ResultList& result) {
   return linkState_;
 }
 
-void ServerLink::StartWaiting() {
+void LinkExchange::StartWaiting() {
   revealed_ = false;
   if (view_) view_->Shrink();
   OpenSendSock();
@@ -120,7 +128,7 @@ void ServerLink::StartWaiting() {
   waitTimer_.start();
 }
 
-void ServerLink::FinishWaiting() {
+void LinkExchange::FinishWaiting() {
   waitTimer_.stop();
   revealed_ = false;
   if (view_) view_->Shrink();
@@ -130,7 +138,7 @@ void ServerLink::FinishWaiting() {
   }
 }
 
-void ServerLink::OpenSendSock() {
+void LinkExchange::OpenSendSock() {
   if (sendSock_->state() != QAbstractSocket::UnconnectedState) sendSock_->abort();
   packet_ = UsesHttpForm(webServer_, port_)
                 ? HttpPacket(commandCode_, body_, gatewayPath_, host_, port_)
@@ -149,7 +157,7 @@ void ServerLink::OpenSendSock() {
   sendSock_->connectToHost(QString::fromStdString(host_), static_cast<quint16>(port));
 }
 
-void ServerLink::Send_SockConnect() {
+void LinkExchange::Send_SockConnect() {
   if (!answering_) return;
   receiveBuffer_.clear();
   binary_.clear();
@@ -159,7 +167,7 @@ void ServerLink::Send_SockConnect() {
   answerText_.clear();
 }
 
-void ServerLink::ReadAvailable() {
+void LinkExchange::ReadAvailable() {
   char block[kReadBlock];
   for (;;) {
     qint64 n = sendSock_->read(block, kReadBlock);
@@ -168,7 +176,7 @@ void ServerLink::ReadAvailable() {
   }
 }
 
-void ServerLink::Send_SockRead() {
+void LinkExchange::Send_SockRead() {
   if (!answering_) return;
   try {
     ReadAvailable();
@@ -182,7 +190,7 @@ void ServerLink::Send_SockRead() {
   if (webServer_ && std::string_view(receiveBuffer_).ends_with(kEndMarker)) Send_SockDisconnect();
 }
 
-void ServerLink::Send_SockDisconnect() {
+void LinkExchange::Send_SockDisconnect() {
   if (!answering_) return;
   answering_ = false;
   ReadAvailable();
@@ -200,7 +208,7 @@ void ServerLink::Send_SockDisconnect() {
   SetLinkState(answer.linkState);
 }
 
-void ServerLink::Send_SockError(int error) {
+void LinkExchange::Send_SockError(int error) {
   // The server closing its end is how every answer ends, not an error.
   if (error == QAbstractSocket::RemoteHostClosedError) return;
   if (!answering_) return;
@@ -211,7 +219,7 @@ void ServerLink::Send_SockError(int error) {
 
 // --- the wait window's timers and button ---
 
-void ServerLink::TimerWaitTimer() {
+void LinkExchange::TimerWaitTimer() {
   ++tickCount_;
   if (tickCount_ <= kWaitDelaySeconds * 10) return;
   if (!revealed_) {
@@ -222,11 +230,7 @@ void ServerLink::TimerWaitTimer() {
   SetProgress(next > kProgressMax ? 0 : next);
 }
 
-void ServerLink::TimerNoOperationTimer() {
-  NoOperation(ownAnswer_);
-}
-
-void ServerLink::TerminatorButtonClick() {
+void LinkExchange::TerminatorButtonClick() {
   abortBudget_ = -1;
   stopRequest_ = StopRequest(CurrentHeader(), abortClicks_ >= 2);
   if (stopSock_->state() == QAbstractSocket::UnconnectedState) {
@@ -249,27 +253,27 @@ void ServerLink::TerminatorButtonClick() {
   SetLinkState(kFailed);
 }
 
-void ServerLink::Sock_StopProcessConnect() {
+void LinkExchange::Sock_StopProcessConnect() {
   stopSock_->write(stopRequest_.data(), static_cast<qint64>(stopRequest_.size()));
 }
 
 // --- the retry policy ---
 
-std::string ServerLink::Caption() {
+std::string LinkExchange::Caption() {
   return tr("Внимание!").toStdString();
 }
 
-bool ServerLink::Ask(const QString& text) {
+bool LinkExchange::Ask(const QString& text) {
   return prompts_ != nullptr && prompts_->AskRetry(Caption(), text.toStdString());
 }
 
-void ServerLink::PrepareRetry() {
+void LinkExchange::PrepareRetry() {
   abortClicks_ = 1;
   ++sequenceNumber_;
   body_ = RetryBody(body_, SequenceNumber());
 }
 
-void ServerLink::GiveUp() {
+void LinkExchange::GiveUp() {
   host_.clear();
   if (programEnd_ != nullptr) {
     programEnd_->EndProgramNow();
@@ -279,7 +283,7 @@ void ServerLink::GiveUp() {
   }
 }
 
-int ServerLink::ExecuteRequest(ResultList& result) {
+int LinkExchange::ExecuteRequest(ResultList& result) {
   for (;;) {
     errorFlag_ = false;
     // A flag left from an earlier silent retry must not make a later
