@@ -140,7 +140,7 @@ int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spe
                        const GroupRecordFn& fn) {
   return ForEachGroupBatch(db, worker, spec, [&fn](std::vector<TDbRecord>& records) {
     for (TDbRecord& record : records) {
-      int code = fn(record, record.entries.size() > 1 ? record.entries[1].value : 0);
+      int code = fn(record, RecordNumber(record));
       if (code != 0) return code;
     }
     return 0;

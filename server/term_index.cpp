@@ -114,9 +114,8 @@ TDbRecord ToDbRecord(const StoredRecord& record) {
 TDbRecord ToDbRecord(StoredRecord&& record) {
   TDbRecord db;
   RecordInit(db);
-  db.entries[1].text = std::to_string(record.status);
-  db.entries[1].value = record.mfn;
-  db.entries[2].text = std::to_string(record.version);
+  SetRecordStatus(db, std::to_string(record.status), record.mfn);
+  SetRecordVersion(db, std::to_string(record.version));
   db.entries.reserve(db.entries.size() + record.fields.size());
   for (Field& f : record.fields) db.entries.push_back({std::move(f.text), f.tag});
   return db;

@@ -469,16 +469,16 @@ ValueType Evaluator::PresenceTest(Fn fn) {
   if (inGroup_) {
     int n = RecordFindOccurrence(record, tag, iteration_);
     if (n > 0) repeat_ = true;
-    const std::string* text = n > 0 ? &record.entries[n + 3].text : nullptr;
-    present = text && !text->empty();
-    if (present && hasCode && code != '*') present = HasSubfield(*text, code);
+    const std::string& text = RecordField(record, n);
+    present = !text.empty();
+    if (present && hasCode && code != '*') present = HasSubfield(text, code);
   } else if (!hasCode) {
-    for (size_t i = 4; i < record.entries.size() && !present; ++i)
-      present = record.entries[i].value == tag && !record.entries[i].text.empty();
+    for (int n = 1; n <= RecordFieldCount(record) && !present; ++n)
+      present = RecordFieldTag(record, n) == tag && !RecordField(record, n).empty();
   } else {
     int n = RecordFindOccurrence(record, tag, 1);
-    const std::string* text = n > 0 ? &record.entries[n + 3].text : nullptr;
-    present = text && !text->empty() && (code == '*' || HasSubfield(*text, code));
+    const std::string& text = RecordField(record, n);
+    present = !text.empty() && (code == '*' || HasSubfield(text, code));
   }
   if (fn == Fn::A) present = !present;
   Push(present ? 1.0 : 0.0);

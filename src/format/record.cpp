@@ -118,6 +118,77 @@ int RecordMfn(const TDbRecord* record) {
   return record->entries[1].value;
 }
 
+namespace {
+
+const std::string& HeaderText(const TDbRecord& record, size_t i) {
+  static const std::string kEmpty;
+  return i < record.entries.size() ? record.entries[i].text : kEmpty;
+}
+
+RecordEntry& HeaderEntry(TDbRecord& record, size_t i) {
+  constexpr size_t kHeader = kHeaderEntries;
+  if (record.entries.size() < kHeader) record.entries.resize(kHeader);
+  return record.entries[i];
+}
+
+}  // namespace
+
+const std::string& RecordReturnCode(const TDbRecord& record) {
+  return HeaderText(record, 0);
+}
+
+void SetRecordReturnCode(TDbRecord& record, std::string_view code) {
+  HeaderEntry(record, 0).text = code;
+}
+
+const std::string& RecordStatus(const TDbRecord& record) {
+  return HeaderText(record, 1);
+}
+
+int32_t RecordNumber(const TDbRecord& record) {
+  return record.entries.size() > 1 ? record.entries[1].value : 0;
+}
+
+void SetRecordStatus(TDbRecord& record, std::string_view status, int32_t mfn) {
+  RecordEntry& entry = HeaderEntry(record, 1);
+  entry.text = status;
+  entry.value = mfn;
+}
+
+void SetRecordNumber(TDbRecord& record, int32_t mfn) {
+  HeaderEntry(record, 1).value = mfn;
+}
+
+const std::string& RecordVersion(const TDbRecord& record) {
+  return HeaderText(record, 2);
+}
+
+void SetRecordVersion(TDbRecord& record, std::string_view version) {
+  HeaderEntry(record, 2).text = version;
+}
+
+void StartRecordFromStatus(TDbRecord& record, std::string_view status, int32_t mfn) {
+  record.entries.clear();
+  record.entries.push_back({"0", 0});
+  record.entries.push_back({std::string(status), mfn});
+}
+
+void RecordAppendSent(TDbRecord& record, std::string_view text, int32_t value) {
+  if (value == 0 && record.entries.size() >= 3)
+    record.entries[2].text = text;
+  else
+    record.entries.push_back({std::string(text), value});
+}
+
+const std::string& RecordField(const TDbRecord& record, int n) {
+  static const std::string kEmpty;
+  return IsFieldNumber(record, n) ? record.entries[static_cast<size_t>(n) + 3].text : kEmpty;
+}
+
+std::string& RecordFieldRef(TDbRecord& record, int n) {
+  return record.entries[static_cast<size_t>(n) + 3].text;
+}
+
 RecordEntry RecordEntryFromLine(std::string_view line) {
   RecordEntry entry;
   size_t hash = line.find('#');

@@ -44,6 +44,35 @@ int RecordSetField(TDbRecord& record, int n, std::optional<std::string_view> tex
 int RecordClearFields(TDbRecord& record);
 // -1 without a record (or one with fewer than four entries), else the MFN.
 int RecordMfn(const TDbRecord* record);
+
+// The header entries by what they hold. A record without the entry reads
+// as an empty text or 0; a setter adds the missing header entries.
+// Entry 0: the return code of the record's last read or write.
+const std::string& RecordReturnCode(const TDbRecord& record);
+void SetRecordReturnCode(TDbRecord& record, std::string_view code);
+// Entry 1: the status text with the MFN as its integer. The link also
+// marks a record there ("-605": not to be written back).
+const std::string& RecordStatus(const TDbRecord& record);
+int32_t RecordNumber(const TDbRecord& record);
+void SetRecordStatus(TDbRecord& record, std::string_view status, int32_t mfn);
+void SetRecordNumber(TDbRecord& record, int32_t mfn);
+// Entry 2: the version the server counts writes with.
+const std::string& RecordVersion(const TDbRecord& record);
+void SetRecordVersion(TDbRecord& record, std::string_view version);
+
+// A record rebuilt from what the server sends back: StartRecordFromStatus
+// leaves entry 0 "0" and entry 1 (status, MFN) only; RecordAppendSent then
+// takes the sent entries in order: one with the integer 0 is the version
+// and sets entry 2 once the record has it (before that it becomes entry 2),
+// any other is appended (the identity, then the fields).
+void StartRecordFromStatus(TDbRecord& record, std::string_view status, int32_t mfn);
+void RecordAppendSent(TDbRecord& record, std::string_view text, int32_t value);
+
+// The text of field n (1-based); an empty text when there is no field n.
+const std::string& RecordField(const TDbRecord& record, int n);
+// The text of field n to change in place; n must name a field
+// (1 <= n <= RecordFieldCount).
+std::string& RecordFieldRef(TDbRecord& record, int n);
 // Appends field (tag, text) after the last field.
 inline void RecordAddField(TDbRecord& record, int tag, std::string_view text) {
   record.entries.push_back({std::string(text), tag});

@@ -23,7 +23,7 @@ std::string_view FieldForMode(const FunctionCall& call, int tag) {
   int k = call.iteration > 0 ? call.iteration : 1;
   int n = RecordFindOccurrence(call.record, tag, k);
   if (n < 1) return {};
-  return call.record.entries[n + 3].text;
+  return RecordField(call.record, n);
 }
 
 std::string UpperSameLength(std::string_view text) {
@@ -42,9 +42,10 @@ char32_t UpperChar(char32_t c) {
 
 // Mode 0: MARC delimiters (0x1F) become "^" in every field.
 void ConvertDelimiters(FunctionCall& call) {
-  for (size_t i = 4; i < call.record.entries.size(); ++i)
-    std::replace(call.record.entries[i].text.begin(), call.record.entries[i].text.end(), '\x1F',
-                 '^');
+  for (int n = 1; n <= RecordFieldCount(call.record); ++n) {
+    std::string& text = RecordFieldRef(call.record, n);
+    std::replace(text.begin(), text.end(), '\x1F', '^');
+  }
 }
 
 // Mode 1: tag "#" code separator count -> the count-th subfield with the code.

@@ -138,7 +138,7 @@ int WriteEmbeddedFile(UfCall& c) {
   std::string_view occText = in.substr(hash + 1);
   int occ = occText == "*" ? c.Iteration() : StrToIntDef(occText, 0);
   int n = RecordFindOccurrence(c.Record(), 953, occ);
-  std::string field = n > 0 ? c.Record().entries[n + 3].text : std::string();
+  std::string field = RecordField(c.Record(), n);
   auto sub = [&field](char code) {
     auto v = SubfieldValue(field, code);
     if (!v) v = SubfieldValue(field, static_cast<char>(code + 32));

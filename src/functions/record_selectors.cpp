@@ -195,7 +195,7 @@ int Describe(UfCall& c) {
   std::string& out = c.Result();
   for (int n = 1; n <= count; ++n) {
     int tag = RecordFieldTag(rec, n);
-    const std::string& text = rec.entries[n + 3].text;
+    const std::string& text = RecordField(rec, n);
     out += "\\b #" + IntToStr(tag) + "/" + IntToStr(++seen[tag]) + ":_\\b0 ";
     out += tag == 953 ? std::string("[Internal Resource]") : text;
     out += "\\par ";
@@ -222,7 +222,7 @@ int SortOccurrences(UfCall& c) {
   for (int k = 1;; ++k) {
     int n = RecordFindOccurrence(rec, tag, k);
     if (n < 0) break;
-    Item item{{}, rec.entries[n + 3].text};
+    Item item{{}, RecordField(rec, n)};
     for (char code : codes) item.key += RecordFieldText(rec, n, std::string_view(&code, 1));
     items.push_back(std::move(item));
   }
@@ -251,7 +251,7 @@ int CopySummary(UfCall& c, bool variantY) {
   for (int k = 1;; ++k) {
     int n = RecordFindOccurrence(rec, 910, k);
     if (n < 0) break;
-    const std::string& f = rec.entries[n + 3].text;
+    const std::string& f = RecordField(rec, n);
     std::string a = Utf8ToUpper(Sub(f, 'A')), copies = Sub(f, 'C');
     int64_t count;
     if (variantY) {
@@ -317,7 +317,7 @@ int ExpandCopies(UfCall& c) {
   TDbRecord& rec = c.Record();
   for (int n = 1; n <= RecordFieldCount(rec); ++n) {
     if (RecordFieldTag(rec, n) != 910) continue;
-    std::string f = rec.entries[n + 3].text;
+    std::string f = RecordField(rec, n);
     if (Utf8ToUpper(Sub(f, 'A')) != "R") continue;
     std::string b = Sub(f, 'B');
     size_t slash = b.find('/');
@@ -345,7 +345,7 @@ int WholeRecord(UfCall& c) {
     lines.push_back(i == 0 ? rec.entries[i].text
                            : IntToStr(rec.entries[i].value) + "#" + rec.entries[i].text);
   for (int n = 1; n <= RecordFieldCount(rec); ++n)
-    lines.push_back(IntToStr(RecordFieldTag(rec, n)) + "#" + rec.entries[n + 3].text);
+    lines.push_back(IntToStr(RecordFieldTag(rec, n)) + "#" + RecordField(rec, n));
   c.Result() = Join(lines, "\r\n");
   return 0;
 }
@@ -372,7 +372,7 @@ int WalkFields(UfCall& c) {
       c.Result() = IntToStr(RecordFieldTag(rec, n));
       break;
     case 'F':
-      c.Result() = rec.entries[n + 3].text;
+      c.Result() = RecordField(rec, n);
       break;
     case 'N':
       c.Result() = IntToStr(n);
@@ -417,7 +417,7 @@ int CountOccurrences(UfCall& c) {
     int n = RecordFindOccurrence(c.Record(), tag, k);
     if (n < 0) break;
     if (needle.empty() ||
-        Utf8ToUpper(c.Record().entries[n + 3].text).find(needle) != std::string::npos)
+        Utf8ToUpper(RecordField(c.Record(), n)).find(needle) != std::string::npos)
       ++count;
   }
   c.Result() = IntToStr(count);
@@ -436,7 +436,7 @@ int PlainFields(UfCall& c) {
   std::vector<std::string> lines;
   for (int n = 1; n <= RecordFieldCount(rec); ++n) {
     if (RecordFieldTag(rec, n) == 953) continue;
-    const std::string& f = rec.entries[n + 3].text;
+    const std::string& f = RecordField(rec, n);
     std::string line;
     for (size_t i = 0; i < f.size(); ++i) {
       if (f[i] == '^' && i + 1 < f.size()) {
@@ -477,7 +477,7 @@ int SubstituteTest(UfCall&) {
 int StatusTest(UfCall& c) {
   std::string_view in = c.Input();
   if (in.empty() || c.Record().entries.size() < 2) return 0;
-  int status = StrToIntDef(c.Record().entries[1].text, 0);
+  int status = StrToIntDef(RecordStatus(c.Record()), 0);
   bool holds;
   switch (in[0]) {
     case '0':

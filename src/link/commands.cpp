@@ -122,7 +122,7 @@ int ServerLink::ReadTextFiles(const std::vector<std::string>& specs,
 int ServerLink::WriteRecord(std::string_view db, int firstFlag, int secondFlag, TDbRecord& record,
                             ResultList& result) {
   OwnAnswer().Clear();
-  if (record.entries.size() > 1 && record.entries[1].text == kRecordNotWritable) return kFailed;
+  if (RecordStatus(record) == kRecordNotWritable) return kFailed;
   int rc = RunCommand(
       "D",
       [&] {

@@ -16,12 +16,6 @@ std::string RangeTail(const std::vector<std::string>& selection) {
   return "0\n" + LineOrEmpty(selection, 1) + "\n" + LineOrEmpty(selection, 2);
 }
 
-// A record answer may come back for a record the caller never initialised;
-// the header entries the answer fills must exist.
-void EnsureEntries(TDbRecord& record, size_t count) {
-  if (record.entries.size() < count) record.entries.resize(count);
-}
-
 }  // namespace
 
 std::string SelectionTailFormat(const std::vector<std::string>& selection) {
@@ -88,42 +82,38 @@ void ApplyWriteRecordAnswer(TDbRecord& record, ResultList& result) {
   const std::string line1(result[1].text);
   size_t hash = line1.find('#');
   if (hash == std::string::npos) {
-    EnsureEntries(record, 1);
-    record.entries[0].text = line1;
-    result = OneLine(std::to_string(ParseDecimalOr(line1, ParseDecimal(kWrongHeaderAnswer).value_or(0))));
+    // The header entries the answer fills are added to a record the caller
+    // never initialised.
+    SetRecordReturnCode(record, line1);
+    result = OneLine(
+        std::to_string(ParseDecimalOr(line1, ParseDecimal(kWrongHeaderAnswer).value_or(0))));
     return;
   }
   std::string status = line1.substr(hash + 1);
   int32_t mfn = ParseDecimalOr(std::string_view(line1).substr(0, hash), 0);
 
   if (result.size() == 2) {
-    EnsureEntries(record, 3);
-    record.entries[1] = {status, mfn};
-    record.entries[0].text = "0";
-    int64_t version = ParseDecimalOr(record.entries[2].text, 1);
-    record.entries[2].text = std::to_string(version + 1);
+    SetRecordStatus(record, status, mfn);
+    SetRecordReturnCode(record, "0");
+    int64_t version = ParseDecimalOr(RecordVersion(record), 1);
+    SetRecordVersion(record, std::to_string(version + 1));
     return;
   }
 
   std::vector<std::string> decoded = SplitLines(DecodeLineBreaks(result[2].text));
   if (mfn != kErrVersionConflict) {
-    record.entries.clear();
-    record.entries.push_back({"0", 0});
-    record.entries.push_back({status, mfn});
+    StartRecordFromStatus(record, status, mfn);
   } else {
-    record.entries.resize(4);
-    record.entries[0].text = std::to_string(kErrVersionConflict);
-    record.entries[1].text = status;
+    // A version conflict keeps the record's header and takes the stored
+    // record's fields.
+    RecordClearFields(record);
+    SetRecordReturnCode(record, std::to_string(kErrVersionConflict));
+    SetRecordStatus(record, status, RecordNumber(record));
     result = OneLine(std::to_string(kErrVersionConflict));
   }
   for (const std::string& line : decoded) {
     ResultLine entry = SplitAtHash(line);
-    // The version line fills entry 2 once the record has it (the kept
-    // header of a version conflict has); before that it becomes entry 2.
-    if (entry.value == 0 && record.entries.size() >= 3)
-      record.entries[2].text = entry.text;
-    else
-      record.entries.push_back({std::string(entry.text), entry.value});
+    RecordAppendSent(record, entry.text, entry.value);
   }
 }
 

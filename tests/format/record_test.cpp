@@ -125,5 +125,49 @@ TEST(Record, SplitLinesLikeAStringList) {
   EXPECT_TRUE(SplitLines("").empty());
 }
 
+// The header entries are reached by what they hold; a setter on a record
+// that lacks them adds the header, a getter reads nothing.
+TEST(Record, HeaderAndFieldAccessors) {
+  TDbRecord empty;
+  EXPECT_EQ(RecordStatus(empty), "");
+  EXPECT_EQ(RecordNumber(empty), 0);
+  EXPECT_EQ(RecordField(empty, 1), "");
+  SetRecordStatus(empty, "-605", 12);
+  ASSERT_EQ(empty.entries.size(), 4u);
+  EXPECT_EQ(RecordStatus(empty), "-605");
+  EXPECT_EQ(RecordNumber(empty), 12);
+  EXPECT_EQ(RecordFieldCount(empty), 0);
+
+  TDbRecord r = MakeRecord({{200, "Title"}, {700, "Author"}});
+  SetRecordNumber(r, 7);
+  SetRecordVersion(r, "3");
+  SetRecordReturnCode(r, "-608");
+  EXPECT_EQ(RecordMfn(&r), 0);  // the status is still no number
+  EXPECT_EQ(RecordNumber(r), 7);
+  EXPECT_EQ(RecordVersion(r), "3");
+  EXPECT_EQ(RecordReturnCode(r), "-608");
+  EXPECT_EQ(RecordField(r, 2), "Author");
+  EXPECT_EQ(RecordField(r, 0), "");
+  EXPECT_EQ(RecordField(r, 3), "");
+  RecordFieldRef(r, 1) = "Other";
+  EXPECT_EQ(RecordFieldText(r, 1), "Other");
+}
+
+// A record as the server sends it back: the version fills entry 2 whether
+// it comes before or after the record has three entries.
+TEST(Record, RebuiltFromSentEntries) {
+  TDbRecord r = MakeRecord({{200, "old"}});
+  StartRecordFromStatus(r, "0", 41);
+  RecordAppendSent(r, "5", 0);
+  RecordAppendSent(r, "{G}", kRecordIdentityTag);
+  RecordAppendSent(r, "6", 0);
+  RecordAppendSent(r, "New", 200);
+  EXPECT_EQ(RecordMfn(&r), 41);
+  EXPECT_EQ(RecordVersion(r), "6");
+  EXPECT_EQ(RecordFieldCount(r), 1);
+  EXPECT_EQ(RecordField(r, 1), "New");
+  EXPECT_EQ(RecordFieldTag(r, 1), 200);
+}
+
 }  // namespace
 }  // namespace korva
