@@ -6,6 +6,7 @@
 
 #include "format/record.h"
 #include "link/line_breaks.h"
+#include "link/menu_file.h"
 #include "platform/text.h"
 #include "server/output_form.h"
 #include "link/return_codes.h"

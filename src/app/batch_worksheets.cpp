@@ -1,8 +1,6 @@
 #include "app/batch_worksheets.h"
 
 #include <QCoreApplication>
-#include <fstream>
-#include <sstream>
 
 #include "batch/message_numbers.h"
 #include "dialogs/dialog_server.h"
@@ -26,7 +24,7 @@ QString Q(const std::string& text) {
 // them for the message when the value is none of them.
 bool ChoosesFromMenu(std::string_view menuText, const std::string& value, std::string& codes) {
   RadioMenu menu = LoadRadioMenu(menuText, value);
-  if (uf::TrimBlanks(menu.chosen) == uf::TrimBlanks(value)) return true;
+  if (Trim(menu.chosen) == Trim(value)) return true;
   codes.clear();
   for (const MenuRow& entry : menu.entries) codes += (codes.empty() ? "" : ", ") + entry.code;
   return false;

@@ -1,20 +1,16 @@
 #include "batch/answers_file.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "batch/output_destination.h"
 #include "format/record.h"
+#include "platform/files.h"
 
 namespace korva {
 
 bool ReadAnswersFile(const std::string& path, std::vector<std::string>& answers) {
   answers.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string text = bytes.str();
+  std::optional<std::string> read = ReadWholeFile(path);
+  if (!read) return false;
+  std::string text = std::move(*read);
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   answers = SplitLines(text);
   return true;

@@ -6,7 +6,7 @@ namespace korva {
 
 namespace {
 bool NameIs(std::string_view name, std::string_view expected) {
-  return name.size() == expected.size() && uf::AsciiUpper(name) == expected;
+  return name.size() == expected.size() && AsciiUpper(name) == expected;
 }
 
 int ToServer(UfCall&) {
@@ -60,15 +60,15 @@ int UfLibrary::Dididu(FunctionCall& call) {
   while (!arg.empty() && (arg.back() == '\r' || arg.back() == '\n')) arg.pop_back();
   if (arg.empty()) return 0;
 
-  arg[0] = uf::AsciiUpper(arg[0]);
+  arg[0] = AsciiUpper(arg[0]);
   std::string key(1, arg[0]);
   if (arg[0] == '3' && arg.size() > 1) {
     key += arg[1];
   } else if (arg[0] == '+' && arg.size() > 1) {
-    arg[1] = uf::AsciiUpper(arg[1]);
+    arg[1] = AsciiUpper(arg[1]);
     key += arg[1];
     if (HasThirdCharacter(arg[1]) && arg.size() > 2) {
-      arg[2] = uf::AsciiUpper(arg[2]);
+      arg[2] = AsciiUpper(arg[2]);
       key += arg[2];
     }
   }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link/program_end.h"
+#include "link/request_params.h"
 #include "link/prompts.h"
 #include "link/wait_view.h"
 
