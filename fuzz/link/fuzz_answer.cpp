@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "link/request_params.h"
 #include "link/wire.h"
 
 namespace {

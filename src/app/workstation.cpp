@@ -7,6 +7,7 @@
 #include "dialogs/dialog_server.h"
 #include "dialogs/ws_form.h"
 #include "dialogs/wss_form.h"
+#include "link/server_link.h"
 #include "link/wait_form.h"
 
 namespace korva {
