@@ -142,13 +142,15 @@ TEST(Record, HeaderAndFieldAccessors) {
   SetRecordNumber(r, 7);
   SetRecordVersion(r, "3");
   SetRecordReturnCode(r, "-608");
-  EXPECT_EQ(RecordMfn(&r), 0);  // the status is still no number
+  EXPECT_EQ(RecordMfn(&r), 7);
   EXPECT_EQ(RecordNumber(r), 7);
   EXPECT_EQ(RecordVersion(r), "3");
   EXPECT_EQ(RecordReturnCode(r), "-608");
   EXPECT_EQ(RecordField(r, 2), "Author");
   EXPECT_EQ(RecordField(r, 0), "");
   EXPECT_EQ(RecordField(r, 3), "");
+  SetRecordStatus(r, "-605", 7);
+  EXPECT_EQ(RecordMfn(&r), 0);  // a marker is no status: no MFN
   RecordFieldRef(r, 1) = "Other";
   EXPECT_EQ(RecordFieldText(r, 1), "Other");
 }
