@@ -26,8 +26,8 @@ QString Tr(const char* text) {
   return QCoreApplication::translate("korva::TableOutput", text);
 }
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string JoinedLines(const std::vector<std::string>& lines) {
@@ -119,11 +119,11 @@ Step ComputedRun::EvaluateSection(std::vector<std::string>& lines) {
       return Step::kStop;
     }
     if (answer.size() > 1 && answer[1].text.find("NOT FOUND") != std::string::npos) {
-      Tell(msg::kCaptionWarning, answer[1].text + " (" + std::to_string(rc) + ")",
+      Tell(msg::kCaptionWarning, std::string(answer[1].text) + " (" + std::to_string(rc) + ")",
            PromptIcon::kError);
       return Step::kStop;
     }
-    for (size_t i = 1; i < answer.size(); ++i) output.push_back(answer[i].text);
+    for (size_t i = 1; i < answer.size(); ++i) output.emplace_back(answer[i].text);
   }
   lines = std::move(output);
   return Step::kGoOn;
@@ -147,7 +147,7 @@ Step ComputedRun::ComputeRow(size_t row) {
   std::vector<std::string> mfns;
   if (rc == ServerLink::kValid && hits.size() > 1 && hits[0].text == "0" &&
       DecimalOrZero(hits[1].text) > 0) {
-    mfns.push_back(hits[1].text);
+    mfns.emplace_back(hits[1].text);
     for (size_t i = 2; i < hits.size(); ++i) mfns.push_back(std::to_string(hits[i].value));
   }
 

@@ -22,7 +22,7 @@ SmfTable ParseSmfTable(const std::vector<std::string>& lines) {
   Kind kind = Kind::kNone;
   for (const std::string& line : lines) {
     if (!line.empty() && line[0] == '[') {
-      std::string header = uf::AsciiUpper(line);
+      std::string header = AsciiUpper(line);
       kind = header == "[ROWQRY]"                    ? Kind::kRowQueries
              : header == "[ROWFMT]"                  ? Kind::kRowFormats
              : header.compare(0, 8, "[FLDMODE") == 0 ? Kind::kModes

@@ -10,7 +10,7 @@
 namespace korva {
 
 double ColumnValue(std::string_view value) {
-  std::string_view text = uf::TrimBlanks(value);
+  std::string_view text = Trim(value);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty() || text == "-") return 0;
   double number = 0;

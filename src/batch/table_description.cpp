@@ -24,7 +24,7 @@ TableDescription FindTableDescription(const std::vector<std::string>& lines,
     if (line.compare(0, 5, "*****") == 0) continue;
     if (UpperCode(TableNameOf(line)) != UpperCode(name)) continue;
     auto at = [&lines, i](size_t k) { return i + k < lines.size() ? lines[i + k] : std::string(); };
-    description.mode = std::string(uf::TrimBlanks(at(1)));
+    description.mode = std::string(Trim(at(1)));
     description.worksheet = at(2);
     description.queryFormat = at(3);
     description.secondFormat = at(4);

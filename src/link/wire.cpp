@@ -246,6 +246,14 @@ void ResultList::Erase(size_t i) {
   spans_.erase(spans_.begin() + static_cast<ptrdiff_t>(i));
 }
 
+void ResultList::resize(size_t count) {
+  if (count <= spans_.size()) {
+    spans_.resize(count);
+    return;
+  }
+  while (spans_.size() < count) Append({});
+}
+
 void ResultList::Clear() {
   buffer_.clear();
   spans_.clear();

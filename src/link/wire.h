@@ -8,7 +8,9 @@
 // is converted here, and lengths are byte counts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +62,9 @@ class ResultList {
   };
 
   ResultList() = default;
+  ResultList(std::initializer_list<Line> lines) {
+    for (const Line& line : lines) Append(line.text, line.value);
+  }
   // The lines of `text` from byte `start` on, the first `skipLines` of them
   // left out (CR LF, CR or LF end a line; a final break adds no empty
   // line). The text becomes the list's buffer.
@@ -77,12 +82,16 @@ class ResultList {
   Iterator end() const { return {this, spans_.size()}; }
 
   void Append(std::string_view text, int32_t value = 0);
+  void push_back(const Line& line) { Append(line.text, line.value); }
   // Line i takes `text`: a part of its own current text is kept in place,
   // anything else is added to the buffer.
   void SetText(size_t i, std::string_view text);
   void SetValue(size_t i, int32_t value) { spans_[i].value = value; }
   void Erase(size_t i);
   void Clear();
+  void clear() { Clear(); }
+  // Keeps the first `count` lines; a longer list gets empty lines.
+  void resize(size_t count);
   std::vector<std::string> Texts() const;
 
  private:

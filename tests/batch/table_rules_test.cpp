@@ -140,7 +140,7 @@ TEST(TableFilesTest, KeyFormatDatabaseListAndAnswersFile) {
   EXPECT_EQ(WorksheetAnswersFile("/w/", "plain"), "/w/plain.txt");
   ResultList hits = {{"0", 0}, {"3", 0}, {"\"A=x\"", 1}, {"", 2}, {"\"A=y\"\x1F\x1E\"A=z\"", 3}};
   EXPECT_EQ(JoinedHitTexts(hits, 2), "\"A=x\"+\"A=y\"+\"A=z\"");
-  hits[0].text = "-300";
+  hits.SetText(0, "-300");
   EXPECT_EQ(JoinedHitTexts(hits, 2), "");
 }
 
