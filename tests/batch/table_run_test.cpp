@@ -151,7 +151,7 @@ class TableRunTest : public ::testing::Test {
     link.FormatRecords("WORK", "'K='v920,'|1='v1,'|2='v2,'|3='v3,'|4='v4,'|991='v991",
                        {"0", "0", "0"}, answer);
     std::vector<std::string> records;
-    for (size_t i = 2; i < answer.size(); ++i) records.push_back(answer[i].text);
+    for (size_t i = 2; i < answer.size(); ++i) records.emplace_back(answer[i].text);
     return records;
   }
   std::set<int> Document(const std::string& file = "table.rtf") {

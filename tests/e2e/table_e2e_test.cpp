@@ -161,7 +161,7 @@ class TableEndToEnd : public ::testing::Test {
     ResultList answer;
     EXPECT_EQ(link.FormatRecords("CATALOG", format, selection, answer), ServerLink::kValid);
     std::vector<std::string> outputs;
-    for (size_t i = 2; i < answer.size(); ++i) outputs.push_back(answer[i].text);
+    for (size_t i = 2; i < answer.size(); ++i) outputs.emplace_back(answer[i].text);
     return outputs;
   }
   // The copies of the records: one "x" per field 910.
