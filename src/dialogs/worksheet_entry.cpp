@@ -54,13 +54,13 @@ EntryDistribution DistributeEntryResult(std::string_view result,
 
 FileParameter ParseFileParameter(std::string_view parameter) {
   FileParameter out;
-  parameter = uf::TrimBlanks(parameter);
+  parameter = Trim(parameter);
   if (!parameter.empty() && (parameter.front() == 'R' || parameter.front() == 'r')) {
     out.rFlag = true;
     parameter.remove_prefix(1);
   }
   size_t comma = parameter.find(',');
-  out.kind = ParseDecimal(uf::TrimBlanks(parameter.substr(0, comma)));
+  out.kind = ParseDecimal(Trim(parameter.substr(0, comma)));
   if (comma != std::string_view::npos) out.filter = std::string(parameter.substr(comma + 1));
   return out;
 }
