@@ -32,9 +32,9 @@ TMultiTrmFormMy::TMultiTrmFormMy(const DialogEnv& env, QWidget* parent)
   setObjectName(QStringLiteral("TMultiTrmFormMy"));
   browser_ = std::make_unique<TermBrowser>(ServerOrNone(env_.server), kVisibleRows,
                                            env_.dictionPortion, env_.dictionFast);
-  auto* panel1 = new QWidget(this);
-  panel1->setObjectName(QStringLiteral("Panel1"));
-  grid_ = MakeRowGrid(kVisibleRows, 4, panel1, "TRMStringGrid");
+  auto* termPanel = new QWidget(this);
+  termPanel->setObjectName(QStringLiteral("TermPanel"));
+  grid_ = MakeRowGrid(kVisibleRows, 4, termPanel, "TRMStringGrid");
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setItemDelegateForColumn(kMarkColumn, new MarkDelegate(grid_));
@@ -53,11 +53,11 @@ TMultiTrmFormMy::TMultiTrmFormMy(const DialogEnv& env, QWidget* parent)
   grid_->setColumnHidden(3, true);
   grid_->viewport()->installEventFilter(this);
 
-  TermScrollPanel side = MakeTermScrollPanel(panel1);
+  TermScrollPanel side = MakeTermScrollPanel(termPanel);
   bar_ = side.bar;
   prev_ = side.prev;
   next_ = side.next;
-  auto* top = new QHBoxLayout(panel1);
+  auto* top = new QHBoxLayout(termPanel);
   top->setContentsMargins(0, 0, 0, 0);
   top->addWidget(grid_, 1);
   top->addWidget(side.panel);
@@ -69,7 +69,7 @@ TMultiTrmFormMy::TMultiTrmFormMy(const DialogEnv& env, QWidget* parent)
   keyEdit_ = panel.keyEdit;
   cancel_ = panel.cancel;
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(panel1, 1);
+  layout->addWidget(termPanel, 1);
   layout->addWidget(panel.panel);
 
   TermBrowserView::Columns columns{kMarkColumn, kCountColumn, kTermColumn};

@@ -60,9 +60,9 @@ TWsForm::TWsForm(const DialogEnv& env, QWidget* parent)
   layout_->insertWidget(1, help_);
   WatchEditor(edit_);
 
-  timer_.setInterval(100);
-  timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, &TWsForm::Timer1Timer);
+  helpLineTimer_.setInterval(100);
+  helpLineTimer_.setSingleShot(true);
+  connect(&helpLineTimer_, &QTimer::timeout, this, &TWsForm::HelpLineTimerTimer);
   connect(edit_, &QLineEdit::textChanged, this, &TWsForm::WSVarEditChange);
   connect(button0_, &QPushButton::clicked, this, &TWsForm::WSVarBitBtn0Click);
   connect(ok_, &QPushButton::clicked, this, &TWsForm::OKBitBtnClick);
@@ -127,15 +127,15 @@ void TWsForm::CancelBitBtnClick() {
   reject();
 }
 
-void TWsForm::Timer1Timer() {
-  timer_.stop();
+void TWsForm::HelpLineTimerTimer() {
+  helpLineTimer_.stop();
   int row = CurrentRow();
   std::string help = row >= 0 ? sheet_.HelpLine(static_cast<size_t>(row)) : std::string();
   help_->setText(help.empty() ? QString() : QStringLiteral("   ") + Q(help));
 }
 
 void TWsForm::RowEntered(int) {
-  timer_.start();
+  helpLineTimer_.start();
 }
 
 std::string TWsForm::RowMark(int row) const {

@@ -46,7 +46,7 @@ class TWsForm : public WorksheetWindow {
   void FormActivate();
   void OKBitBtnClick();
   void CancelBitBtnClick();
-  void Timer1Timer();
+  void HelpLineTimerTimer();
   void WSVarBitBtn0Click();
   void WSVarEditChange();
 
@@ -54,7 +54,7 @@ class TWsForm : public WorksheetWindow {
   QPushButton* WSVarBitBtn0() const { return button0_; }
   QPushButton* WSVarBitBtn1() const { return button1_; }
   QLabel* PanelHelp() const { return help_; }
-  QTimer& Timer1() { return timer_; }
+  QTimer& HelpLineTimer() { return helpLineTimer_; }
   QWidget* ValueEditor() const override;
   QPushButton* EntryButton() const override;
 
@@ -84,7 +84,7 @@ class TWsForm : public WorksheetWindow {
   QPushButton* button0_;
   QPushButton* button1_;
   QLabel* help_;
-  QTimer timer_;
+  QTimer helpLineTimer_;
 };
 
 }  // namespace korva

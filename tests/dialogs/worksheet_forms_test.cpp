@@ -212,10 +212,10 @@ TEST_F(WorksheetFormsTest, KeysOfTheValueEditor) {
 TEST_F(WorksheetFormsTest, HelpLineFollowsTheCurrentRow) {
   TDbRecord record = FreshRecord();
   auto form = OpenWorksheet("three.wsf", record);
-  form->Timer1Timer();
+  form->HelpLineTimerTimer();
   EXPECT_EQ(form->PanelHelp()->text(), "   help: First");
   form->SelectRow(2);
-  EXPECT_TRUE(form->Timer1().isActive());
+  EXPECT_TRUE(form->HelpLineTimer().isActive());
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->PanelHelp()->text() == "   help: Third"; }));
 }
 
@@ -335,7 +335,7 @@ TEST_F(WorksheetFormsTest, TheDemoWorksheetsOpenWithTheirRows) {
   EXPECT_EQ(worksheet->Grid()->rowCount(), 4);
   EXPECT_EQ(worksheet->Grid()->item(0, 0)->text(), "Тема");
   EXPECT_EQ(worksheet->CellValue(0), "История России");  // the menu's first entry
-  worksheet->Timer1Timer();
+  worksheet->HelpLineTimerTimer();
   EXPECT_FALSE(worksheet->PanelHelp()->text().isEmpty());
 
   TDbRecord subjects = FreshRecord();
