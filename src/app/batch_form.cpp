@@ -27,6 +27,7 @@
 #include "link/server_link.h"
 #include "link/wait_view.h"
 #include "widgets/hint_combo_box.h"
+#include "widgets/qt_text.h"
 
 namespace korva {
 namespace {
@@ -50,10 +51,6 @@ template <class W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(name);
   return widget;
-}
-
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
 }
 
 // The wait of a table run's requests. The link waits in a nested loop and

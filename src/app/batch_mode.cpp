@@ -20,6 +20,7 @@
 #include "batch/run_core.h"
 #include "dialogs/dialog_server.h"
 #include "link/server_link.h"
+#include "widgets/qt_text.h"
 
 namespace korva {
 namespace {
@@ -28,10 +29,6 @@ namespace {
 // answer, and translatable like every other text of the program.
 QString Tr(const char* text) {
   return QCoreApplication::translate("korva::BatchMode", text);
-}
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 void Fail(const QString& text) {

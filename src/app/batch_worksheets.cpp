@@ -6,6 +6,7 @@
 #include "dialogs/dialog_server.h"
 #include "functions/uf_helpers.h"
 #include "link/prompts.h"
+#include "widgets/qt_text.h"
 
 namespace korva {
 namespace {
@@ -14,10 +15,6 @@ constexpr int kMissingWorksheet = 313;
 
 QString Tr(const char* text) {
   return QCoreApplication::translate("korva::BatchMode", text);
-}
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 // A menu row takes one of its codes, as the radio buttons do; `codes` lists

@@ -21,6 +21,7 @@
 #include "dialogs/unicode_form.h"
 #include "dialogs/worksheet_entry.h"
 #include "link/prompts.h"
+#include "widgets/qt_text.h"
 
 namespace korva {
 namespace {
@@ -30,10 +31,6 @@ constexpr int kValueColumn = 1;
 constexpr int kPromptWidth = 240;
 constexpr int kCaptionWarning = 140;
 constexpr int kEntryCaption = 315;
-
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "dialogs/dialog_server.h"
 #include "dialogs/worksheet_entry.h"
+#include "widgets/qt_text.h"
 
 namespace korva {
 namespace {
@@ -20,10 +21,6 @@ constexpr int kPromptTitle = 297;
 constexpr int kValueTitle = 112;
 constexpr int kAllFiles = 362;
 constexpr int kButtonWidth = 24;
-
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
 
 // "description|pattern|..." as the file dialog's filters.
 QString DialogFilter(const std::string& filter) {

@@ -15,6 +15,7 @@
 #include "dialogs/multi_term_form.h"
 #include "dialogs/worksheet_entry.h"
 #include "functions/keyboard_layout.h"
+#include "widgets/qt_text.h"
 
 namespace korva {
 namespace {
@@ -23,10 +24,6 @@ constexpr int kMissingWorksheet = 313;
 constexpr int kPromptTitle = 297;
 constexpr int kValueTitle = 112;
 constexpr int kButtonWidth = 24;
-
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
 
 }  // namespace
 
