@@ -165,11 +165,8 @@ void BM_Parse(benchmark::State& state) {
     std::string received = answer;
     state.ResumeTiming();
     korva::CheckedAnswer checked = korva::CheckAnswer(std::move(received), false, "123", "7");
-    int linkState = checked.linkState;
-    korva::ResultList lines =
-        korva::AnswerDataLines(std::move(checked.answerText), linkState, false);
-    if (linkState != 1) state.SkipWithError("answer rejected");
-    benchmark::DoNotOptimize(lines.size());
+    if (checked.linkState != 1) state.SkipWithError("answer rejected");
+    benchmark::DoNotOptimize(checked.lines.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
 }

@@ -109,7 +109,7 @@ class BenchServer {
     QByteArray rest = socket.readAll();
     received.append(rest.constData(), static_cast<size_t>(rest.size()));
     CheckedAnswer checked = CheckAnswer(received, false, h.clientId, h.sequenceNumber);
-    return AnswerDataLines(checked.answerText, checked.linkState, false).Texts();
+    return checked.lines.Texts();
   }
 
  private:

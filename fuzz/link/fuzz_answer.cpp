@@ -50,15 +50,12 @@ void Check(std::string_view received, bool webServer) {
   if (answer.linkState != 1 && !answer.error) std::abort();
   if (answer.binary.size() > received.size()) std::abort();
   std::vector<std::string> lines =
-      korva::AnswerDataLines(answer.answerText, answer.linkState, webServer).Texts();
+      answer.lines.Texts();
 
   int referenceState = 0;
   std::vector<std::string> reference = ReferenceDataLines(received, webServer, referenceState);
   if (referenceState != answer.linkState) std::abort();
-  // With an unchecked length the gateway's text is stripped a second time
-  // when the data lines are taken; the reference strips once. Compare the
-  // checked and the TCP forms only.
-  if (!(webServer && answer.linkState == 1) && lines != reference) std::abort();
+  if (lines != reference) std::abort();
 
   korva::ResultList list = korva::ResultList::FromLines(lines);
   korva::SplitLinesAtHash(list, 1);

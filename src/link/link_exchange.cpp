@@ -109,10 +109,11 @@ int LinkExchange::ExchangePacket(ResultList& result) {
     if (linkState_ == kAbandoned || linkState_ == kPending) {
       abortBudget_ = 0;
       linkState_ = kFailed;
-      answerText_.clear();
+      answerLines_.Clear();
       errorFlag_ = true;
     }
-    result = AnswerDataLines(answerText_, linkState_, webServer_);
+    result = std::move(answerLines_);
+    answerLines_.Clear();
   } catch (...) {
     linkState_ = kFailed;
   }
@@ -165,7 +166,7 @@ void LinkExchange::Send_SockConnect() {
   // The socket buffers what it cannot send at once and sends it as the
   // peer reads.
   sendSock_->write(packet_.data(), static_cast<qint64>(packet_.size()));
-  answerText_.clear();
+  answerLines_.Clear();
 }
 
 void LinkExchange::ReadAvailable() {
@@ -201,7 +202,7 @@ void LinkExchange::Send_SockDisconnect() {
       CheckAnswer(std::move(receiveBuffer_), webServer_, clientId_, SequenceNumber());
   receiveBuffer_.clear();
   binary_ = std::move(answer.binary);
-  answerText_ = std::move(answer.answerText);
+  answerLines_ = std::move(answer.lines);
   if (answer.error) errorFlag_ = true;
   if (answer.badAnswer) badAnswerFlag_ = true;
   if (answer.headerMismatch) abortBudget_ = -2;
@@ -250,7 +251,7 @@ void LinkExchange::TerminatorButtonClick() {
   }
   waitTimer_.stop();
   SetProgress(0);
-  answerText_.clear();
+  answerLines_.Clear();
   SetLinkState(kFailed);
 }
 

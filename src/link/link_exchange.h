@@ -80,7 +80,6 @@ class LinkExchange : public QObject {
   int AbortBudget() const { return abortBudget_; }
   int BusyMarker() const { return busy_; }
   int AbortClickCount() const { return abortClicks_; }
-  const std::string& AnswerText() const { return answerText_; }
   // The bytes that followed the binary marker of the last answer.
   const std::string& BinaryPart() const { return binary_; }
   const std::string& RequestBody() const { return body_; }
@@ -165,7 +164,7 @@ class LinkExchange : public QObject {
   std::string commandCode_;
   std::string body_;
   std::string packet_;
-  std::string answerText_;
+  ResultList answerLines_;
   std::string binary_;
   std::string receiveBuffer_;
   ResultList ownAnswer_;

@@ -1,6 +1,8 @@
 #include "link/wire.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/text.h"
 
@@ -111,103 +113,90 @@ size_t HttpBodyStart(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+CheckedAnswer Rejected(std::string_view code, bool headerMismatch) {
+  CheckedAnswer answer;
+  answer.linkState = kLinkFailed;
+  answer.lines.Append(code);
+  answer.error = answer.badAnswer = true;
+  answer.headerMismatch = headerMismatch;
+  return answer;
+}
+
+}  // namespace
+
 CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view clientId,
                           std::string_view sequenceNumber) {
-  CheckedAnswer answer;
-  std::string_view text = received;
-  bool hasBinary = false;
-  size_t marker = text.find(kBinaryMarker);
-  if (marker != std::string_view::npos) {
-    hasBinary = true;
-    answer.binary.assign(text.substr(marker + kBinaryMarker.size()));
-    text = text.substr(0, marker);
+  std::string binary;
+  size_t end = received.size();
+  size_t marker = std::string_view(received).find(kBinaryMarker);
+  bool hasBinary = marker != std::string_view::npos;
+  if (hasBinary) {
+    binary.assign(received, marker + kBinaryMarker.size());
+    end = marker;
     // Through the gateway the end marker follows the binary bytes. A part
     // shorter than the marker is cut to nothing rather than to a negative
     // length.
-    if (webServer && !answer.binary.empty())
-      answer.binary.resize(
-          answer.binary.size() > kEndMarker.size() ? answer.binary.size() - kEndMarker.size() : 0);
+    if (webServer && !binary.empty())
+      binary.resize(binary.size() > kEndMarker.size() ? binary.size() - kEndMarker.size() : 0);
   }
-  if (webServer) text = CutAtEndMarker(text);
+  if (webServer) end = CutAtEndMarker(std::string_view(received).substr(0, end)).size();
+  received.resize(end);
 
-  // Answers run to megabytes: the header is read in place, the length is
-  // counted without rebuilding the text, and the received buffer becomes
-  // the answer text.
-  size_t start = webServer ? HttpBodyStart(text) : 0;
+  // Answers run to megabytes: the header is read in place, and the data
+  // lines are cut and counted in one pass over the received buffer, which
+  // becomes the lines' buffer.
+  size_t start = webServer ? HttpBodyStart(received) : 0;
+  // A guess that saves most regrowth of the line records without a pass
+  // of its own over the text.
+  ResultList lines = ResultList::OverBuffer(std::move(received), (end - start) / 32 + 1);
+  std::string_view text = lines.Buffer();
   std::string_view header[kAnswerHeaderLines];
   size_t pos = start;
   size_t count = 0;
   while (count < kAnswerHeaderLines && NextLine(text, pos, header[count])) ++count;
 
   // More than nine lines, and the request's own numbers echoed.
-  bool headerMatches =
-      count == kAnswerHeaderLines && header[2] == sequenceNumber && header[1] == clientId;
-  if (!headerMatches) {
-    answer.answerText = std::string(kWrongHeaderAnswer);
-    answer.lineCount = 1;
-    answer.error = answer.badAnswer = answer.headerMismatch = true;
-    answer.linkState = 2;
-    return answer;
-  }
-  answer.linkState = 1;
-  size_t end = static_cast<size_t>(text.data() - received.data()) + text.size();
-  if (header[3].empty()) {
-    answer.lineCount = kAnswerHeaderLines;
-    for (std::string_view line; NextLine(text, pos, line);) ++answer.lineCount;
-    // Unchecked, the text keeps its wrapping: the data lines strip it.
-    received.resize(end);
-    answer.answerText = std::move(received);
-    return answer;
-  }
-  int64_t expected = ParseDecimalOr(header[3], 0);
-  if (hasBinary) expected -= static_cast<int64_t>(answer.binary.size()) + kBinaryMarker.size();
+  if (count != kAnswerHeaderLines || header[2] != sequenceNumber || header[1] != clientId)
+    return Rejected(kWrongHeaderAnswer, true);
+
   // The length the server counted: every line ended by CR LF, line 3 (the
   // length line itself) empty.
   int64_t length = 0;
-  pos = start;
-  size_t index = 0;
-  for (std::string_view line; NextLine(text, pos, line); ++index)
-    length += static_cast<int64_t>(index == 3 ? 0 : line.size()) + 2;
-  answer.lineCount = index;
-  if (length != expected) {
-    answer.answerText = std::string(kWrongLengthAnswer);
-    answer.lineCount = 1;
-    answer.linkState = 2;
-    answer.error = answer.badAnswer = true;
-    return answer;
+  for (size_t i = 0; i < kAnswerHeaderLines; ++i)
+    length += static_cast<int64_t>(i == 3 ? 0 : header[i].size()) + 2;
+  for (std::string_view line; NextLine(text, pos, line);) {
+    length += static_cast<int64_t>(line.size()) + 2;
+    lines.AppendFromBuffer(line);
   }
-  received.resize(end);
-  received.erase(0, start);
-  answer.answerText = std::move(received);
+  if (!header[3].empty()) {
+    int64_t expected = ParseDecimalOr(header[3], 0);
+    if (hasBinary) expected -= static_cast<int64_t>(binary.size()) + kBinaryMarker.size();
+    if (length != expected) return Rejected(kWrongLengthAnswer, false);
+  }
+  CheckedAnswer answer;
+  answer.linkState = kLinkValid;
+  answer.lines = std::move(lines);
+  answer.binary = std::move(binary);
   return answer;
 }
 
-ResultList AnswerDataLines(std::string answerText, int linkState, bool webServer) {
-  size_t length = webServer ? CutAtEndMarker(answerText).size() : answerText.size();
-  size_t start = linkState == 1 && webServer
-                     ? HttpBodyStart(std::string_view(answerText).substr(0, length))
-                     : 0;
-  answerText.resize(length);
-  return ResultList::FromText(std::move(answerText), linkState == 1 ? kAnswerHeaderLines : 0,
-                              start);
-}
-
-ResultList ResultList::FromText(std::string text, size_t skipLines, size_t start) {
-  ResultList list;
-  list.buffer_ = std::move(text);
+ResultList ResultList::FromText(std::string text) {
+  ResultList list = OverBuffer(std::move(text), 0);
   std::string_view all = list.buffer_;
-  start = std::min(start, all.size());
   // A guess that saves most regrowth of the line records without a pass
   // of its own over the text.
-  list.spans_.reserve((all.size() - start) / 32 + 1);
-  size_t pos = start;
-  for (std::string_view line; NextLine(all, pos, line);) {
-    if (skipLines > 0) {
-      --skipLines;
-      continue;
-    }
-    list.spans_.push_back({static_cast<size_t>(line.data() - all.data()), line.size(), 0});
-  }
+  list.spans_.reserve(all.size() / 32 + 1);
+  size_t pos = 0;
+  for (std::string_view line; NextLine(all, pos, line);) list.AppendFromBuffer(line);
+  return list;
+}
+
+ResultList ResultList::OverBuffer(std::string text, size_t expectedLines) {
+  ResultList list;
+  list.buffer_ = std::move(text);
+  list.spans_.reserve(expectedLines);
   return list;
 }
 
@@ -222,8 +211,13 @@ ResultList ResultList::FromLines(const std::vector<std::string>& lines) {
 }
 
 void ResultList::Append(std::string_view text, int32_t value) {
-  spans_.push_back({buffer_.size(), text.size(), value});
+  spans_.push_back(MakeSpan(buffer_.size(), text.size(), value));
   buffer_.append(text);
+}
+
+ResultList::Span ResultList::MakeSpan(size_t offset, size_t size, int32_t value) {
+  if (size > std::numeric_limits<uint32_t>::max()) throw std::length_error("answer line over 4 GB");
+  return {offset, static_cast<uint32_t>(size), value};
 }
 
 void ResultList::SetText(size_t i, std::string_view text) {
@@ -231,14 +225,12 @@ void ResultList::SetText(size_t i, std::string_view text) {
   auto own = reinterpret_cast<uintptr_t>(buffer_.data() + span.offset);
   auto from = reinterpret_cast<uintptr_t>(text.data());
   if (from >= own && from + text.size() <= own + span.size) {
-    span.offset += from - own;
-    span.size = text.size();
+    span = MakeSpan(span.offset + (from - own), text.size(), span.value);
     return;
   }
   // The text may lie elsewhere in the buffer, which append can move.
   std::string copy(text);
-  span.offset = buffer_.size();
-  span.size = copy.size();
+  span = MakeSpan(buffer_.size(), copy.size(), span.value);
   buffer_.append(copy);
 }
 
@@ -262,7 +254,8 @@ void ResultList::Clear() {
 std::vector<std::string> ResultList::Texts() const {
   std::vector<std::string> texts;
   texts.reserve(spans_.size());
-  for (const Span& span : spans_) texts.emplace_back(buffer_, span.offset, span.size);
+  for (const Span& span : spans_)
+    texts.emplace_back(buffer_, static_cast<size_t>(span.offset), span.size);
   return texts;
 }
 

@@ -65,18 +65,26 @@ class ResultList {
   ResultList(std::initializer_list<Line> lines) {
     for (const Line& line : lines) Append(line.text, line.value);
   }
-  // The lines of `text` from byte `start` on, the first `skipLines` of them
-  // left out (CR LF, CR or LF end a line; a final break adds no empty
-  // line). The text becomes the list's buffer.
-  static ResultList FromText(std::string text, size_t skipLines = 0, size_t start = 0);
+  // The lines of `text` (CR LF, CR or LF end a line; a final break adds no
+  // empty line). The text becomes the list's buffer.
+  static ResultList FromText(std::string text);
   static ResultList FromLines(const std::vector<std::string>& lines);
+  // For a reader that cuts the lines itself: the list takes `text` as its
+  // buffer, with no lines yet; AppendFromBuffer adds a line that is a view
+  // into Buffer(). Room for `expectedLines` line records is made at once.
+  static ResultList OverBuffer(std::string text, size_t expectedLines);
+  std::string_view Buffer() const { return buffer_; }
+  void AppendFromBuffer(std::string_view line) {
+    spans_.push_back(MakeSpan(static_cast<size_t>(line.data() - buffer_.data()), line.size(), 0));
+  }
 
   size_t size() const { return spans_.size(); }
   bool empty() const { return spans_.empty(); }
   // Index must be below size().
   Line operator[](size_t i) const {
     const Span& span = spans_[i];
-    return {std::string_view(buffer_).substr(span.offset, span.size), span.value};
+    return {std::string_view(buffer_).substr(static_cast<size_t>(span.offset), span.size),
+            span.value};
   }
   Iterator begin() const { return {this, 0}; }
   Iterator end() const { return {this, spans_.size()}; }
@@ -95,11 +103,15 @@ class ResultList {
   std::vector<std::string> Texts() const;
 
  private:
+  // Sixteen bytes a line: on a large answer the line records are written
+  // at about a third of the text's size, and that traffic is what reading
+  // it costs beyond the scan. A line is under 4 GB.
   struct Span {
-    size_t offset;
-    size_t size;
+    uint64_t offset;
+    uint32_t size;
     int32_t value;
   };
+  static Span MakeSpan(size_t offset, size_t size, int32_t value);
   std::string buffer_;
   std::vector<Span> spans_;
 };
@@ -145,8 +157,10 @@ std::string StopRequest(const RequestHeader& header, bool repeatedClick);
 // A received answer, split and checked against the request it answers.
 struct CheckedAnswer {
   int linkState = 2;  // 1 valid, 2 rejected
-  std::string answerText;
-  size_t lineCount = 0;         // lines of the answer after the HTTP wrapping
+  // A valid answer's data lines: its lines after the gateway's wrapping and
+  // the ten header lines, over the received buffer. A rejected answer has
+  // one line, the rejection's code ("-2222", "-1112").
+  ResultList lines;
   std::string binary;           // the bytes after the binary marker
   bool error = false;           // the exchange failed
   bool badAnswer = false;       // ... because the answer was broken (retried)
@@ -155,18 +169,13 @@ struct CheckedAnswer {
 
 // Splits the received bytes at the binary marker, strips the HTTP wrapping
 // (webServer), checks the echoed client id and sequence number and the
-// length line. Never reads outside `received`; any input gives a result.
-// The received buffer becomes the answer text of a valid answer (the lines
-// as they came, without the wrapping), so nothing is copied: pass it with
-// std::move where it is not needed afterwards.
+// length line (when it is not empty), and cuts the data lines. Never reads
+// outside `received`; any input gives a result. The text is read once
+// after the header: the length is counted while the lines are cut, and the
+// received buffer becomes the lines' buffer, so nothing is copied: pass it
+// with std::move where it is not needed afterwards.
 CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view clientId,
                           std::string_view sequenceNumber);
-
-// The data lines a caller gets from the answer text of an exchange that
-// ended with `linkState`: for a valid answer the HTTP wrapping and the ten
-// header lines are removed; otherwise the text's lines as they are. The
-// list keeps the text as its buffer.
-ResultList AnswerDataLines(std::string answerText, int linkState, bool webServer);
 
 // Removes "HTTP/1.0" when it is line 0 and everything up to and including
 // the first line equal to the start marker (any letter case).

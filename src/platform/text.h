@@ -95,6 +95,9 @@ std::optional<int64_t> ParseDecimal64(std::string_view text);
 // with none or the number leaves the 32 bits.
 std::optional<int32_t> LeadingDecimal(std::string_view text, size_t* length = nullptr);
 
+// The position of the first CR or LF at or after `pos`; text.size() when
+// there is none.
+size_t FindLineBreak(std::string_view text, size_t pos);
 // Line splitting as a string list takes a text: CR LF, CR or LF end a line,
 // and a final line break adds no empty line. NextLine gives the line at
 // `pos` and moves `pos` past its break; false at the end of the text.

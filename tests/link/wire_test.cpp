@@ -10,6 +10,8 @@
 namespace korva {
 namespace {
 
+using Lines = std::vector<std::string>;
+
 RequestHeader Header(std::string code, std::string seq = "7") {
   return {"P", std::move(code), "123456", std::move(seq), "secret", "ivanov"};
 }
@@ -76,7 +78,7 @@ TEST(AnswerCheck, ExactlyTenLinesGiveNoDataLines) {
   CheckedAnswer answer = CheckAnswer(Answer(HeaderLines()), false, "123456", "7");
   EXPECT_EQ(answer.linkState, 1);
   EXPECT_FALSE(answer.error);
-  EXPECT_TRUE(AnswerDataLines(answer.answerText, answer.linkState, false).Texts().empty());
+  EXPECT_TRUE(answer.lines.Texts().empty());
 }
 
 TEST(AnswerCheck, DataLinesFollowTheHeader) {
@@ -84,7 +86,7 @@ TEST(AnswerCheck, DataLinesFollowTheHeader) {
   lines.insert(lines.end(), {"0", "3", "15#first"});
   CheckedAnswer answer = CheckAnswer(Answer(lines), false, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
-  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false).Texts(),
+  EXPECT_EQ(answer.lines.Texts(),
             (std::vector<std::string>{"0", "3", "15#first"}));
 }
 
@@ -108,9 +110,8 @@ TEST(AnswerCheck, RejectedHeaders) {
   for (const Case& c : cases) {
     CheckedAnswer answer = CheckAnswer(c.received, false, "123456", "7");
     EXPECT_EQ(answer.linkState, 2) << c.name;
-    EXPECT_EQ(answer.answerText, "-2222") << c.name;
+    EXPECT_EQ(answer.lines.Texts(), Lines{"-2222"}) << c.name;
     EXPECT_TRUE(answer.error && answer.badAnswer && answer.headerMismatch) << c.name;
-    EXPECT_EQ(AnswerDataLines(answer.answerText, 2, false).Texts(), std::vector<std::string>{"-2222"});
   }
 }
 
@@ -124,7 +125,7 @@ TEST(AnswerCheck, LengthLine) {
   zero.replace(zero.find("7\r\n\r\n") + 3, 0, "0");  // line 3 := "0"
   CheckedAnswer rejected = CheckAnswer(zero, false, "123456", "7");
   EXPECT_EQ(rejected.linkState, 2);
-  EXPECT_EQ(rejected.answerText, "-1112");
+  EXPECT_EQ(rejected.lines.Texts(), Lines{"-1112"});
   EXPECT_TRUE(rejected.badAnswer);
   EXPECT_FALSE(rejected.headerMismatch);
 
@@ -133,12 +134,12 @@ TEST(AnswerCheck, LengthLine) {
 
   CheckedAnswer checked = CheckAnswer(good, false, "123456", "7");
   EXPECT_EQ(checked.linkState, 1);
-  EXPECT_EQ(AnswerDataLines(checked.answerText, 1, false).Texts(),
+  EXPECT_EQ(checked.lines.Texts(),
             (std::vector<std::string>{"0", "payload"}));
 
   // One byte lost on the way.
   std::string truncated = good.substr(0, good.size() - 3) + "\r\n";
-  EXPECT_EQ(CheckAnswer(truncated, false, "123456", "7").answerText, "-1112");
+  EXPECT_EQ(CheckAnswer(truncated, false, "123456", "7").lines.Texts(), Lines{"-1112"});
 }
 
 TEST(AnswerCheck, BinaryPartIsSeparatedAndCounted) {
@@ -146,14 +147,14 @@ TEST(AnswerCheck, BinaryPartIsSeparatedAndCounted) {
   std::vector<std::string> data = {"0", "image"};
   std::string wire = BuildAnswer(HeaderLines(), data, binary);
   CheckedAnswer answer = CheckAnswer(wire, false, "123456", "7");
-  ASSERT_EQ(answer.linkState, 1) << answer.answerText;
+  ASSERT_EQ(answer.linkState, 1) << answer.lines.Texts()[0];
   EXPECT_EQ(answer.binary, binary);
-  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false).Texts(), data);
+  EXPECT_EQ(answer.lines.Texts(), data);
 
   // The same answer without the marker does not pass the length check.
   std::string noMarker = wire;
   noMarker.erase(noMarker.find("KORVA_BINARY_DATA"), 17);
-  EXPECT_EQ(CheckAnswer(noMarker, false, "123456", "7").answerText, "-1112");
+  EXPECT_EQ(CheckAnswer(noMarker, false, "123456", "7").lines.Texts(), Lines{"-1112"});
 }
 
 TEST(AnswerCheck, HttpWrapping) {
@@ -165,15 +166,23 @@ TEST(AnswerCheck, HttpWrapping) {
     std::string http = HttpAnswer(tcp, status);
     CheckedAnswer answer = CheckAnswer(http, true, "123456", "7");
     ASSERT_EQ(answer.linkState, 1) << status;
-    EXPECT_EQ(AnswerDataLines(answer.answerText, 1, true).Texts(), data) << status;
+    EXPECT_EQ(answer.lines.Texts(), data) << status;
   }
-  // Unchecked length: the raw text keeps its wrapping until the data lines
-  // are taken from it.
+  // Unchecked length: the wrapping goes all the same.
   std::string raw = "HTTP/1.0\r\nkorva_start_request\r\n" + Answer(HeaderLines(), false) +
                     "0\r\nKORVA_END_REQUEST trailing";
   CheckedAnswer answer = CheckAnswer(raw, true, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
-  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, true).Texts(), std::vector<std::string>{"0"});
+  EXPECT_EQ(answer.lines.Texts(), std::vector<std::string>{"0"});
+}
+
+TEST(AnswerCheck, GatewayDataLinesLikeTheWrappingStay) {
+  // The wrapping is stripped once, before the header: data lines that look
+  // like it are data.
+  Lines data = {"0", "korva_start_request", "HTTP/1.0", "x"};
+  CheckedAnswer answer = CheckAnswer(HttpAnswer(BuildAnswer(HeaderLines(), data)), true, "123456", "7");
+  ASSERT_EQ(answer.linkState, 1);
+  EXPECT_EQ(answer.lines.Texts(), data);
 }
 
 TEST(AnswerCheck, HttpStatusLineStaysWithoutStartMarker) {
@@ -205,7 +214,7 @@ TEST(AnswerCheck, LargeAnswerInManyLines) {
   ASSERT_GT(wire.size(), 64000u);
   CheckedAnswer answer = CheckAnswer(wire, false, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
-  EXPECT_EQ(AnswerDataLines(answer.answerText, 1, false).Texts(), data);
+  EXPECT_EQ(answer.lines.Texts(), data);
 }
 
 }  // namespace
@@ -214,21 +223,16 @@ TEST(AnswerCheck, LargeAnswerInManyLines) {
 TEST(AnswerList, LinesOfOneBuffer) {
   struct Case {
     std::string text;
-    size_t skip;
-    size_t start;
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"a\r\nb\rc\nd", 0, 0, {"a", "b", "c", "d"}},
-      {"a\n\nb\n", 0, 0, {"a", "", "b"}},
-      {"h1\nh2\ndata\r\n", 2, 0, {"data"}},
-      {"junk|x\ny", 0, 5, {"x", "y"}},
-      {"only", 3, 0, {}},
-      {"", 0, 0, {}},
-      {"a\n", 0, 9, {}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"only", {"only"}},
+      {"", {}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ResultList::FromText(c.text, c.skip, c.start).Texts(), c.lines) << c.text;
+    EXPECT_EQ(ResultList::FromText(c.text).Texts(), c.lines) << c.text;
 }
 
 TEST(AnswerList, NarrowingAndReplacingLines) {

@@ -181,6 +181,32 @@ TEST(Helpers, LinesAsAStringListTakesThem) {
   }
 }
 
+TEST(Helpers, LineBreakFoundAtEveryPlaceOfALongText) {
+  // The break is searched eight bytes at a time: put CR or LF at each
+  // offset of a text whose other bytes are near-misses (bytes one off the
+  // breaks, high bytes as in UTF-8), and start the search at each offset
+  // before it.
+  const std::string filler = "\x0c\x0e\x0b\x8d\xd0\x8a\xff\x01 K";
+  for (char brk : {'\n', '\r'}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string text;
+      for (size_t i = 0; i < 48; ++i) text.push_back(filler[i % filler.size()]);
+      text[at] = brk;
+      for (size_t from = 0; from <= at; ++from)
+        ASSERT_EQ(FindLineBreak(text, from), at) << "break at " << at << " from " << from;
+      EXPECT_EQ(FindLineBreak(text, at + 1), text.size());
+    }
+  }
+  EXPECT_EQ(FindLineBreak("", 0), 0u);
+  EXPECT_EQ(FindLineBreak("ab", 5), 2u);
+  // Lines ended by CR alone are cut like the others, one pass each.
+  std::string crOnly;
+  for (int i = 0; i < 1000; ++i) crOnly += std::to_string(i) + "\r";
+  std::vector<std::string> lines = SplitLines(crOnly);
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines[999], "999");
+}
+
 TEST(Helpers, UpperCaseTableFile) {
   // Numbers on any number of lines, blanks or tabs between them; words that
   // are no number and numbers outside 1..255 are passed over.

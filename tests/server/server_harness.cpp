@@ -111,8 +111,8 @@ std::vector<std::string> RawClient::Send(std::string_view code,
   }
   lastRaw = ExchangeBytes(port_, TcpPacket(code, body));
   CheckedAnswer checked = CheckAnswer(lastRaw, false, header_.clientId, header_.sequenceNumber);
-  EXPECT_EQ(checked.linkState, 1) << "rejected answer to " << code << ": " << checked.answerText;
-  return AnswerDataLines(checked.answerText, checked.linkState, false).Texts();
+  EXPECT_EQ(checked.linkState, 1) << "rejected answer to " << code << ": " << checked.lines[0].text;
+  return checked.lines.Texts();
 }
 
 std::vector<std::string> RawClient::Register() {
