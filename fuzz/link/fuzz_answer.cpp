@@ -6,21 +6,19 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "link/answer_text.h"
 #include "link/request_params.h"
 #include "link/wire.h"
+#include "support/plain_answer_reading.h"
 
 namespace {
 
 // The rules read the slow way: the whole answer as a list of lines.
 std::vector<std::string> ReferenceDataLines(std::string_view received, bool webServer,
                                             int& linkState) {
-  std::string_view text = received;
-  size_t marker = received.find(korva::kBinaryMarker);
-  if (marker != std::string_view::npos) text = received.substr(0, marker);
-  if (webServer) text = korva::CutAtEndMarker(text);
-  std::vector<std::string> lines;
-  for (std::string_view v : korva::SplitLineViews(text)) lines.emplace_back(v);
-  if (webServer) korva::StripHttpLines(lines);
+  korva::plain::Text text = korva::plain::ReadText(received, webServer);
+  std::vector<std::string> lines = text.lines;
+  if (webServer) korva::plain::StripHttpLines(lines);
   if (lines.size() <= 9 || lines[2] != "7" || lines[1] != "123") {
     linkState = 2;
     return {"-2222"};
@@ -28,11 +26,7 @@ std::vector<std::string> ReferenceDataLines(std::string_view received, bool webS
   linkState = 1;
   if (!lines[3].empty()) {
     int64_t expected = korva::ParseDecimalOr(lines[3], 0);
-    if (marker != std::string_view::npos) {
-      size_t binary = received.size() - marker - korva::kBinaryMarker.size();
-      if (webServer && binary > 0) binary = binary > 17 ? binary - 17 : 0;
-      expected -= static_cast<int64_t>(binary) + 17;
-    }
+    if (text.hasBinary) expected -= static_cast<int64_t>(text.binary.size()) + 17;
     lines[3].clear();
     int64_t size = 0;
     for (const std::string& line : lines) size += static_cast<int64_t>(line.size()) + 2;
@@ -49,13 +43,26 @@ void Check(std::string_view received, bool webServer) {
   korva::CheckedAnswer answer = korva::CheckAnswer(std::string(received), webServer, "123", "7");
   if (answer.linkState != 1 && !answer.error) std::abort();
   if (answer.binary.size() > received.size()) std::abort();
-  std::vector<std::string> lines =
-      answer.lines.Texts();
+  std::vector<std::string> lines = answer.lines.Texts();
 
   int referenceState = 0;
   std::vector<std::string> reference = ReferenceDataLines(received, webServer, referenceState);
   if (referenceState != answer.linkState) std::abort();
   if (lines != reference) std::abort();
+
+  // The text is read a block at a time; small blocks put every marker and
+  // break near a block's edge.
+  korva::plain::Text plain = korva::plain::ReadText(received, webServer);
+  if (answer.linkState == 1 && answer.binary != plain.binary) std::abort();
+  for (size_t block : {1, 5, 17}) {
+    korva::AnswerText text(received, webServer, block);
+    std::vector<std::string> got;
+    size_t pos = 0;
+    for (std::string_view line; text.NextLine(pos, line);) got.emplace_back(line);
+    if (got != plain.lines || text.HasBinaryPart() != plain.hasBinary ||
+        text.BinaryPart() != plain.binary)
+      std::abort();
+  }
 
   korva::ResultList list = korva::ResultList::FromLines(lines);
   korva::SplitLinesAtHash(list, 1);

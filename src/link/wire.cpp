@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "link/answer_text.h"
 #include "platform/text.h"
 
 namespace korva {
@@ -75,45 +76,20 @@ std::string StopRequest(const RequestHeader& header, bool repeatedClick) {
   return std::to_string(content.size()) + "\n" + content;
 }
 
-std::string_view CutAtEndMarker(std::string_view text) {
-  size_t pos = text.find(kEndMarker);
-  return pos == std::string_view::npos ? text : text.substr(0, pos);
-}
-
-template <class Line>
-void StripHttpLinesOf(std::vector<Line>& lines) {
-  if (!lines.empty() && lines[0] == "HTTP/1.0") lines.erase(lines.begin());
-  auto start = std::find_if(lines.begin(), lines.end(), [](const Line& line) {
-    return EqualsIgnoringAsciiCase(line, kStartMarker);
-  });
-  if (start != lines.end()) lines.erase(lines.begin(), start + 1);
-}
-
-void StripHttpLines(std::vector<std::string>& lines) {
-  StripHttpLinesOf(lines);
-}
-void StripHttpLines(std::vector<std::string_view>& lines) {
-  StripHttpLinesOf(lines);
-}
-
 namespace {
 
 // Where the lines begin once the gateway's wrapping is stripped: after the
 // first start-marker line, else after a line 0 that is exactly "HTTP/1.0".
-size_t HttpBodyStart(std::string_view text) {
+size_t HttpBodyStart(AnswerText& text) {
   size_t pos = 0;
   size_t afterStatus = 0;
   std::string_view line;
-  for (bool first = true; NextLine(text, pos, line); first = false) {
+  for (bool first = true; text.NextLine(pos, line); first = false) {
     if (EqualsIgnoringAsciiCase(line, kStartMarker)) return pos;
     if (first && line == "HTTP/1.0") afterStatus = pos;
   }
   return afterStatus;
 }
-
-}  // namespace
-
-namespace {
 
 CheckedAnswer Rejected(std::string_view code, bool headerMismatch) {
   CheckedAnswer answer;
@@ -128,34 +104,17 @@ CheckedAnswer Rejected(std::string_view code, bool headerMismatch) {
 
 CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view clientId,
                           std::string_view sequenceNumber) {
-  std::string binary;
-  size_t end = received.size();
-  size_t marker = std::string_view(received).find(kBinaryMarker);
-  bool hasBinary = marker != std::string_view::npos;
-  if (hasBinary) {
-    binary.assign(received, marker + kBinaryMarker.size());
-    end = marker;
-    // Through the gateway the end marker follows the binary bytes. A part
-    // shorter than the marker is cut to nothing rather than to a negative
-    // length.
-    if (webServer && !binary.empty())
-      binary.resize(binary.size() > kEndMarker.size() ? binary.size() - kEndMarker.size() : 0);
-  }
-  if (webServer) end = CutAtEndMarker(std::string_view(received).substr(0, end)).size();
-  received.resize(end);
-
-  // Answers run to megabytes: the header is read in place, and the data
-  // lines are cut and counted in one pass over the received buffer, which
-  // becomes the lines' buffer.
-  size_t start = webServer ? HttpBodyStart(received) : 0;
-  // A guess that saves most regrowth of the line records without a pass
-  // of its own over the text.
-  ResultList lines = ResultList::OverBuffer(std::move(received), (end - start) / 32 + 1);
-  std::string_view text = lines.Buffer();
+  // Answers run to megabytes: the received buffer becomes the lines'
+  // buffer, the header is read in place, and the data lines are cut and
+  // counted in one pass. The guess of the line count saves most regrowth
+  // of the line records without a pass of its own.
+  size_t expectedLines = received.size() / 32 + 1;
+  ResultList lines = ResultList::OverBuffer(std::move(received), expectedLines);
+  AnswerText text(lines.Buffer(), webServer);
+  size_t pos = webServer ? HttpBodyStart(text) : 0;
   std::string_view header[kAnswerHeaderLines];
-  size_t pos = start;
   size_t count = 0;
-  while (count < kAnswerHeaderLines && NextLine(text, pos, header[count])) ++count;
+  while (count < kAnswerHeaderLines && text.NextLine(pos, header[count])) ++count;
 
   // More than nine lines, and the request's own numbers echoed.
   if (count != kAnswerHeaderLines || header[2] != sequenceNumber || header[1] != clientId)
@@ -166,13 +125,15 @@ CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view
   int64_t length = 0;
   for (size_t i = 0; i < kAnswerHeaderLines; ++i)
     length += static_cast<int64_t>(i == 3 ? 0 : header[i].size()) + 2;
-  for (std::string_view line; NextLine(text, pos, line);) {
+  for (std::string_view line; text.NextLine(pos, line);) {
     length += static_cast<int64_t>(line.size()) + 2;
     lines.AppendFromBuffer(line);
   }
+  std::string binary = text.BinaryPart();
   if (!header[3].empty()) {
     int64_t expected = ParseDecimalOr(header[3], 0);
-    if (hasBinary) expected -= static_cast<int64_t>(binary.size()) + kBinaryMarker.size();
+    if (text.HasBinaryPart())
+      expected -= static_cast<int64_t>(binary.size()) + static_cast<int64_t>(kBinaryMarker.size());
     if (length != expected) return Rejected(kWrongLengthAnswer, false);
   }
   CheckedAnswer answer;

@@ -177,14 +177,6 @@ struct CheckedAnswer {
 CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view clientId,
                           std::string_view sequenceNumber);
 
-// Removes "HTTP/1.0" when it is line 0 and everything up to and including
-// the first line equal to the start marker (any letter case).
-void StripHttpLines(std::vector<std::string>& lines);
-void StripHttpLines(std::vector<std::string_view>& lines);
-
-// The text before the first end marker (the whole text when there is none).
-std::string_view CutAtEndMarker(std::string_view text);
-
 // For servers and test servers: an answer in TCP form whose length line
 // (header line 3) is what CheckAnswer expects. header holds the ten header
 // lines; line 3 is overwritten. With a binary part the marker and the bytes

@@ -5,7 +5,6 @@
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
@@ -344,30 +343,6 @@ std::optional<int32_t> LeadingDecimal(std::string_view text, size_t* length) {
   if (ec != std::errc()) return std::nullopt;
   if (length) *length = static_cast<size_t>(end - text.data());
   return value;
-}
-
-size_t FindLineBreak(std::string_view text, size_t pos) {
-  const char* data = text.data();
-  size_t size = text.size();
-  // Eight bytes at a time: one scan for either break, so that a text with
-  // only CRs (or only LFs) is read once, whatever its line count. A byte
-  // equal to the break XORs to zero; (x - 1) & ~x sets the high bit of the
-  // lowest zero byte exactly (a borrow can only mark bytes above it).
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-    for (; pos + 8 <= size; pos += 8) {
-      uint64_t word;
-      std::memcpy(&word, data + pos, 8);
-      uint64_t lf = word ^ (kOnes * '\n');
-      uint64_t cr = word ^ (kOnes * '\r');
-      uint64_t hits = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits;
-      if (hits != 0) return pos + static_cast<size_t>(std::countr_zero(hits)) / 8;
-    }
-  }
-  for (; pos < size; ++pos)
-    if (data[pos] == '\n' || data[pos] == '\r') return pos;
-  return size;
 }
 
 bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {

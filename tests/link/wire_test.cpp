@@ -185,13 +185,17 @@ TEST(AnswerCheck, GatewayDataLinesLikeTheWrappingStay) {
   EXPECT_EQ(answer.lines.Texts(), data);
 }
 
-TEST(AnswerCheck, HttpStatusLineStaysWithoutStartMarker) {
-  std::vector<std::string> lines = {"HTTP/1.0 200 OK", "HTTP/1.0"};
-  StripHttpLines(lines);
-  EXPECT_EQ(lines, (std::vector<std::string>{"HTTP/1.0 200 OK", "HTTP/1.0"}));
-  lines = {"HTTP/1.0", "a", "KORVA_START_REQUEST", "b"};
-  StripHttpLines(lines);
-  EXPECT_EQ(lines, std::vector<std::string>{"b"});
+TEST(AnswerCheck, GatewayStatusLineWithoutStartMarker) {
+  // Without a start marker only a bare "HTTP/1.0" line 0 is wrapping; a
+  // full status line stays and the header does not match.
+  std::string tcp = BuildAnswer(HeaderLines(), {"0"});
+  EXPECT_EQ(CheckAnswer("HTTP/1.0\r\n" + tcp, true, "123456", "7").lines.Texts(), Lines{"0"});
+  EXPECT_EQ(CheckAnswer("HTTP/1.0 200 OK\r\n" + tcp, true, "123456", "7").lines.Texts(),
+            Lines{"-2222"});
+  // With one, everything up to it goes.
+  EXPECT_EQ(CheckAnswer("HTTP/1.0\r\na\r\nKORVA_START_REQUEST\r\n" + tcp, true, "123456", "7")
+                .lines.Texts(),
+            Lines{"0"});
 }
 
 TEST(AnswerCheck, HttpBinaryShorterThanEndMarker) {
@@ -215,6 +219,18 @@ TEST(AnswerCheck, LargeAnswerInManyLines) {
   CheckedAnswer answer = CheckAnswer(wire, false, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
   EXPECT_EQ(answer.lines.Texts(), data);
+
+  // The same with a binary part, directly and through the gateway: the
+  // markers lie far beyond the first blocks searched.
+  std::string binary = "\x89PNG\r\n" + std::string(70000, '\x7f');
+  std::string withBinary = BuildAnswer(HeaderLines(), data, binary);
+  for (bool web : {false, true}) {
+    CheckedAnswer checked =
+        CheckAnswer(web ? HttpAnswer(withBinary) : withBinary, web, "123456", "7");
+    ASSERT_EQ(checked.linkState, 1) << web;
+    EXPECT_EQ(checked.lines.Texts(), data) << web;
+    EXPECT_EQ(checked.binary, binary) << web;
+  }
 }
 
 }  // namespace
