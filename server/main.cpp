@@ -14,12 +14,17 @@
 #include "server/import.h"
 #define KORVA_SERVER_IMPORT 1
 #endif
+#include "platform/text.h"
 #include "server/server_core.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitCannotListen = 1;
+constexpr int kHighestPort = 65535;
+constexpr int kMostThreads = 256;
+constexpr int kLongestIdleSeconds = 24 * 60 * 60;
+constexpr int kLargestRequestMb = 4096;
 
 void Usage() {
   std::fprintf(
@@ -49,27 +54,47 @@ std::optional<int> ParseArguments(int argc, char** argv, Settings& settings) {
       }
       return argv[++i];
     };
+    // A number option within [low, high]. A mistyped one is refused rather
+    // than read as 0 or cut to 16 bits: "--port 7O00" must not quietly
+    // listen on a port of the system's choosing.
+    auto number = [&](int low, int high, int& out) {
+      std::string text = value();
+      if (missing) return true;  // reported with the usage below
+      std::optional<int32_t> n = korva::ParseDecimal(text);
+      if (n && *n >= low && *n <= high) {
+        out = *n;
+        return true;
+      }
+      std::fprintf(stderr, "korva-server: %s wants a whole number from %d to %d, not \"%s\"\n",
+                   arg.c_str(), low, high, text.c_str());
+      return false;
+    };
+    int megabytes = 0;
+    int seconds = 0;
+    bool numberOk = true;
     if (arg == "--data") {
       settings.server.dataDir = value();
     } else if (arg == "--port") {
-      settings.port = std::atoi(value().c_str());
+      numberOk = number(0, kHighestPort, settings.port);
     } else if (arg == "--http-port") {
-      settings.httpPort = std::atoi(value().c_str());
+      numberOk = number(0, kHighestPort, settings.httpPort);
     } else if (arg == "--listen") {
       settings.address = QString::fromStdString(value());
     } else if (arg == "--threads") {
-      settings.listener.threads = std::max(1, std::atoi(value().c_str()));
+      numberOk = number(1, kMostThreads, settings.listener.threads);
     } else if (arg == "--idle-timeout") {
-      settings.listener.idleTimeoutMs = std::max(1, std::atoi(value().c_str())) * 1000;
+      numberOk = number(1, kLongestIdleSeconds, seconds);
+      settings.listener.idleTimeoutMs = seconds * 1000;
     } else if (arg == "--max-request-mb") {
-      settings.listener.maxRequestBytes =
-          static_cast<size_t>(std::max(1, std::atoi(value().c_str()))) * 1024 * 1024;
+      numberOk = number(1, kLargestRequestMb, megabytes);
+      settings.listener.maxRequestBytes = static_cast<size_t>(megabytes) * 1024 * 1024;
     } else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
     } else {
       missing = true;
     }
+    if (!numberOk) return kExitUsage;
     if (missing) {
       Usage();
       return kExitUsage;

@@ -44,5 +44,29 @@ TEST(ServerProgram, RefusesToStartWithoutADataDirectory) {
   EXPECT_TRUE(server.readAllStandardError().contains("usage"));
 }
 
+TEST(ServerProgram, RefusesNumbersThatAreNoneOrOutOfRange) {
+  DataCopy data;
+  const QString dataPath = QString::fromStdString(data.Path());
+  const QStringList cases[] = {
+      {"--port", "7O00"},          {"--port", "70000"},       {"--port", "-1"},
+      {"--http-port", "80x"},      {"--threads", "0"},        {"--threads", "many"},
+      {"--idle-timeout", "99999999"}, {"--max-request-mb", ""}, {"--port", " 6666"},
+  };
+  for (const QStringList& option : cases) {
+    QProcess server;
+    server.start(KORVA_SERVER_EXE, QStringList{"--data", dataPath} + option);
+    ASSERT_TRUE(server.waitForFinished(10000)) << option.join(' ').toStdString();
+    EXPECT_EQ(server.exitCode(), 2) << option.join(' ').toStdString();
+    QString error = QString::fromUtf8(server.readAllStandardError());
+    EXPECT_TRUE(error.contains(option[0] + " wants a whole number")) << error.toStdString();
+  }
+  // A number option without its value is a usage error.
+  QProcess server;
+  server.start(KORVA_SERVER_EXE, {"--data", dataPath, "--port"});
+  ASSERT_TRUE(server.waitForFinished(10000));
+  EXPECT_EQ(server.exitCode(), 2);
+  EXPECT_TRUE(server.readAllStandardError().contains("usage"));
+}
+
 }  // namespace
 }  // namespace korva::server::test
