@@ -6,6 +6,7 @@
 
 #include "format/record.h"
 #include "link/line_breaks.h"
+#include "platform/text.h"
 #include "server/output_form.h"
 #include "link/return_codes.h"
 #include "server/record_group.h"
@@ -133,6 +134,32 @@ struct PrintJob {
   GroupSpec spec;
 };
 
+// The document's heading. A header text the workstation made from its
+// header format is the heading. A header text in sub-field form is the
+// raw answer of a worksheet ("^a2023" of a computed table, "^aНовые
+// поступления^bМатематика" of a "#" list): its values follow the form's
+// title after a colon, the first value then the others ("Поступления по
+// месяцам: 2023"), so that no "^a" reaches the page.
+std::string DocumentHeading(const std::string& headerText, const std::string& title) {
+  if (headerText.empty()) return title;
+  if (headerText.front() != '^') return headerText;
+  std::vector<std::string_view> values;
+  std::string_view rest = headerText;
+  while (!rest.empty()) {
+    rest.remove_prefix(1);  // the "^"
+    size_t next = rest.find('^');
+    std::string_view part = rest.substr(0, next);
+    rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
+    std::string_view value = Trim(part.empty() ? part : part.substr(1));  // after the code
+    if (!value.empty()) values.push_back(value);
+  }
+  std::string readable;
+  for (size_t i = 0; i < values.size(); ++i)
+    readable.append(i == 0 ? "" : i == 1 ? ": " : ", ").append(values[i]);
+  if (readable.empty() || title.empty()) return readable.empty() ? title : readable;
+  return title + ": " + readable;
+}
+
 // The request's database, output form, texts and record group; 0 or the
 // return code that refuses the request.
 int ReadPrintJob(ServerCore& core, const Request& request, WorkerContext& worker, PrintJob& job) {
@@ -148,8 +175,7 @@ int ReadPrintJob(ServerCore& core, const Request& request, WorkerContext& worker
     std::string text = TrimBreaks(line);
     if (!text.empty()) job.parameters.push_back(std::move(text));
   }
-  job.heading = TrimBreaks(DecodeLineBreaks(request.Param(3)));
-  if (job.heading.empty()) job.heading = job.form.title;
+  job.heading = DocumentHeading(TrimBreaks(DecodeLineBreaks(request.Param(3))), job.form.title);
   job.spec = GroupSpecFromRequest(request, 4);
   return kOk;
 }

@@ -188,7 +188,9 @@ TEST_F(BatchFormRunTest, AWorksheetListPrintsTheSameHeadingFromTheWindowAndTheBa
     return subfields.result();
   };
   std::string fromWindow = RunWindow(form, "window.rtf");
-  EXPECT_NE(fromWindow.find("^aHeading^b"), std::string::npos) << fromWindow.substr(0, 600);
+  // The worksheet's answer reaches the heading, read as text.
+  EXPECT_NE(fromWindow.find("Heading: "), std::string::npos) << fromWindow.substr(0, 600);
+  EXPECT_EQ(fromWindow.find("^a"), std::string::npos) << fromWindow.substr(0, 600);
 
   RunDescription run;
   run.logIn = demo.LogIn();

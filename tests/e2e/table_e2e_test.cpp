@@ -243,6 +243,9 @@ TEST_F(TableEndToEnd, GatheringPrintsALineForEveryRecordOfEveryDatabase) {
 TEST_F(TableEndToEnd, ComputedTablesCountEachRowsRecords) {
   if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   std::vector<std::string> dyn = Document("DYN");
+  // The worksheet's answer "^a2023" reads as the year after the title.
+  ASSERT_FALSE(dyn.empty());
+  EXPECT_EQ(dyn[0], "Поступления по месяцам: 2023");
   const char* months[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                           "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
   int rows = 0;

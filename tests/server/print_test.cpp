@@ -194,6 +194,30 @@ TEST_F(PrintTest, FilledParameterLinesStandUnderTheHeading) {
                                      {"Итого: 2"}}));
 }
 
+// The header text: made by the workstation it is the heading; a
+// worksheet's raw answer in sub-fields follows the form's title.
+TEST_F(PrintTest, HeadingFromTitleAndHeaderText) {
+  data_.Write("db/TEST/titled.ofm", "KIND=LIST\nTITLE=Книги\nENTRY=v200^a\n");
+  data_.Write("db/TEST/untitled.ofm", "KIND=LIST\nENTRY=v200^a\n");
+  struct Case {
+    std::string form, header, heading;
+  };
+  const Case cases[] = {
+      {"@titled", "", "Книги"},
+      {"@titled", "Книги по теме: Экономика", "Книги по теме: Экономика"},
+      {"@titled", "^a2023", "Книги: 2023"},
+      {"@titled", "^aНовые поступления^bМатематика^c", "Книги: Новые поступления: Математика"},
+      {"@titled", "^a1^b2^c3", "Книги: 1: 2, 3"},
+      {"@titled", "^a^b ", "Книги"},
+      {"@untitled", "^aНовые поступления^bМатематика", "Новые поступления: Математика"},
+  };
+  for (const Case& c : cases) {
+    RtfBlocks blocks = Read(Print(c.form, c.header, "A=TOLSTOY"));
+    ASSERT_FALSE(blocks.empty()) << c.header;
+    EXPECT_EQ(blocks[0], std::vector<std::string>{c.heading}) << c.header;
+  }
+}
+
 TEST_F(PrintTest, OnlyBalancedRtfGroupsPassAsMarkup) {
   ASSERT_EQ(client_.Send("D", {"TEST", "0", "1", NewRecordLine({{200, "^a{\\b unclosed"}})}).at(0),
             "0");
