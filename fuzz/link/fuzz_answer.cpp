@@ -59,8 +59,9 @@ void Check(std::string_view received, bool webServer) {
     std::vector<std::string> got;
     size_t pos = 0;
     for (std::string_view line; text.NextLine(pos, line);) got.emplace_back(line);
-    if (got != plain.lines || text.HasBinaryPart() != plain.hasBinary ||
-        text.BinaryPart() != plain.binary)
+    std::optional<std::string> binary = text.BinaryPart();
+    if (got != plain.lines || binary.has_value() != plain.hasBinary ||
+        binary.value_or("") != plain.binary)
       std::abort();
   }
 

@@ -84,13 +84,9 @@ size_t AnswerText::BinaryMarker() {
   }
 }
 
-bool AnswerText::HasBinaryPart() {
-  return BinaryMarker() != std::string_view::npos;
-}
-
-std::string AnswerText::BinaryPart() {
+std::optional<std::string> AnswerText::BinaryPart() {
   size_t marker = BinaryMarker();
-  if (marker == std::string_view::npos) return {};
+  if (marker == std::string_view::npos) return std::nullopt;
   std::string_view part = received_.substr(marker + kBinaryMarker.size());
   // Through the gateway the end marker follows the binary bytes. A part
   // shorter than the marker is cut to nothing.

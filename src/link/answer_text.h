@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,9 @@ class AnswerText {
   bool NextLine(size_t& pos, std::string_view& line);
 
   // The bytes after the binary marker (through the gateway without the end
-  // marker that follows them); empty when there is no marker. Searches the
-  // rest of the answer.
-  bool HasBinaryPart();
-  std::string BinaryPart();
+  // marker that follows them); std::nullopt when there is no marker.
+  // Searches the rest of the answer.
+  std::optional<std::string> BinaryPart();
 
  private:
   // Makes the search cover every marker that starts at or before `at`.

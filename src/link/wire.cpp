@@ -106,9 +106,8 @@ CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view
                           std::string_view sequenceNumber) {
   // Answers run to megabytes: the received buffer becomes the lines'
   // buffer, the header is read in place, and the data lines are cut and
-  // counted in one pass. The guess of the line count saves most regrowth
-  // of the line records without a pass of its own.
-  size_t expectedLines = received.size() / 32 + 1;
+  // counted in one pass.
+  size_t expectedLines = ResultList::ExpectedLineCount(received.size());
   ResultList lines = ResultList::OverBuffer(std::move(received), expectedLines);
   AnswerText text(lines.Buffer(), webServer);
   size_t pos = webServer ? HttpBodyStart(text) : 0;
@@ -129,26 +128,24 @@ CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view
     length += static_cast<int64_t>(line.size()) + 2;
     lines.AppendFromBuffer(line);
   }
-  std::string binary = text.BinaryPart();
+  std::optional<std::string> binary = text.BinaryPart();
   if (!header[3].empty()) {
     int64_t expected = ParseDecimalOr(header[3], 0);
-    if (text.HasBinaryPart())
-      expected -= static_cast<int64_t>(binary.size()) + static_cast<int64_t>(kBinaryMarker.size());
+    if (binary)
+      expected -= static_cast<int64_t>(binary->size()) + static_cast<int64_t>(kBinaryMarker.size());
     if (length != expected) return Rejected(kWrongLengthAnswer, false);
   }
   CheckedAnswer answer;
   answer.linkState = kLinkValid;
   answer.lines = std::move(lines);
-  answer.binary = std::move(binary);
+  if (binary) answer.binary = std::move(*binary);
   return answer;
 }
 
 ResultList ResultList::FromText(std::string text) {
-  ResultList list = OverBuffer(std::move(text), 0);
+  size_t expectedLines = ExpectedLineCount(text.size());
+  ResultList list = OverBuffer(std::move(text), expectedLines);
   std::string_view all = list.buffer_;
-  // A guess that saves most regrowth of the line records without a pass
-  // of its own over the text.
-  list.spans_.reserve(all.size() / 32 + 1);
   size_t pos = 0;
   for (std::string_view line; NextLine(all, pos, line);) list.AppendFromBuffer(line);
   return list;

@@ -73,6 +73,10 @@ class ResultList {
   // buffer, with no lines yet; AppendFromBuffer adds a line that is a view
   // into Buffer(). Room for `expectedLines` line records is made at once.
   static ResultList OverBuffer(std::string text, size_t expectedLines);
+  // A guess of the lines in a text of `bytes` bytes, on the high side for
+  // answers, that saves most regrowth of the line records without a pass
+  // of its own over the text.
+  static size_t ExpectedLineCount(size_t bytes) { return bytes / 32 + 1; }
   std::string_view Buffer() const { return buffer_; }
   void AppendFromBuffer(std::string_view line) {
     spans_.push_back(MakeSpan(static_cast<size_t>(line.data() - buffer_.data()), line.size(), 0));

@@ -16,8 +16,9 @@ plain::Text OnePassReading(std::string_view received, bool webServer, size_t blo
   AnswerText text(received, webServer, block);
   size_t pos = 0;
   for (std::string_view line; text.NextLine(pos, line);) reading.lines.emplace_back(line);
-  reading.hasBinary = text.HasBinaryPart();
-  reading.binary = text.BinaryPart();
+  std::optional<std::string> binary = text.BinaryPart();
+  reading.hasBinary = binary.has_value();
+  reading.binary = binary.value_or("");
   return reading;
 }
 
