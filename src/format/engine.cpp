@@ -34,7 +34,6 @@ void FormatEngine::BuildTables() {
   // Tokens were read through the old tables.
   tokenCache_.Clear();
   upper_ = codePage_.UpperTable();
-  upper2_ = upper_;
   for (int c = 0; c < 256; ++c)
     letter_[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
 }
@@ -50,9 +49,6 @@ void ReplaceTable(std::array<T, 256>& table, std::string_view text, Convert conv
 void FormatEngine::ReplaceUpperTable(std::string_view table) {
   ReplaceTable(upper_, table, [](unsigned char c) { return c; });
   tokenCache_.Clear();
-}
-void FormatEngine::ReplaceSecondUpperTable(std::string_view table) {
-  ReplaceTable(upper2_, table, [](unsigned char c) { return c; });
 }
 void FormatEngine::ReplaceLetterTable(std::string_view table) {
   // A letter table marks word characters with any byte other than "0" or NUL.

@@ -145,14 +145,12 @@ class FormatEngine {
 
   // The character tables (built from Windows-1251 unless replaced).
   const std::array<unsigned char, 256>& UpperTable() const { return upper_; }
-  const std::array<unsigned char, 256>& SecondUpperTable() const { return upper2_; }
   const std::array<bool, 256>& LetterTable() const { return letter_; }
   // Rebuilds the tables for another single-byte code page.
   void SetCodePage(std::string_view codePageName);
   // Replaces a table with a 255-byte text (byte i is the entry for i + 1);
   // a shorter text replaces as many entries as it has.
   void ReplaceUpperTable(std::string_view table);
-  void ReplaceSecondUpperTable(std::string_view table);
   void ReplaceLetterTable(std::string_view table);
   const std::string& CodePageName() const { return codePage_.Name(); }
   const CodePage& WorkstationCodePage() const { return codePage_; }
@@ -189,7 +187,6 @@ class FormatEngine {
   TDbRecord globalRecord_;
   PostProcessRequests postProcess_;
   std::array<unsigned char, 256> upper_{};
-  std::array<unsigned char, 256> upper2_{};
   std::array<bool, 256> letter_{};
   CodePage codePage_;
   std::string lastFallbackFile_;
