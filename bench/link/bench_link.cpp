@@ -165,7 +165,7 @@ void BM_Parse(benchmark::State& state) {
     std::string received = answer;
     state.ResumeTiming();
     korva::CheckedAnswer checked = korva::CheckAnswer(std::move(received), false, "123", "7");
-    if (checked.linkState != 1) state.SkipWithError("answer rejected");
+    if (checked.linkState != korva::kLinkValid) state.SkipWithError("answer rejected");
     benchmark::DoNotOptimize(checked.lines.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));

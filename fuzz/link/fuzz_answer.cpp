@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "link/answer_text.h"
@@ -20,19 +21,20 @@ std::vector<std::string> ReferenceDataLines(std::string_view received, bool webS
   std::vector<std::string> lines = text.lines;
   if (webServer) korva::plain::StripHttpLines(lines);
   if (lines.size() <= 9 || lines[2] != "7" || lines[1] != "123") {
-    linkState = 2;
-    return {"-2222"};
+    linkState = korva::kLinkFailed;
+    return {std::string(korva::kWrongHeaderAnswer)};
   }
-  linkState = 1;
+  linkState = korva::kLinkValid;
   if (!lines[3].empty()) {
     int64_t expected = korva::ParseDecimalOr(lines[3], 0);
-    if (text.hasBinary) expected -= static_cast<int64_t>(text.binary.size()) + 17;
+    if (text.hasBinary)
+      expected -= static_cast<int64_t>(text.binary.size() + korva::kBinaryMarker.size());
     lines[3].clear();
     int64_t size = 0;
     for (const std::string& line : lines) size += static_cast<int64_t>(line.size()) + 2;
     if (size != expected) {
-      linkState = 2;
-      return {"-1112"};
+      linkState = korva::kLinkFailed;
+      return {std::string(korva::kWrongLengthAnswer)};
     }
   }
   // The data lines as the exchange would take them from the answer text.
@@ -41,7 +43,7 @@ std::vector<std::string> ReferenceDataLines(std::string_view received, bool webS
 
 void Check(std::string_view received, bool webServer) {
   korva::CheckedAnswer answer = korva::CheckAnswer(std::string(received), webServer, "123", "7");
-  if (answer.linkState != 1 && !answer.error) std::abort();
+  if (answer.linkState != korva::kLinkValid && !answer.error) std::abort();
   if (answer.binary.size() > received.size()) std::abort();
   std::vector<std::string> lines = answer.lines.Texts();
 
@@ -53,7 +55,7 @@ void Check(std::string_view received, bool webServer) {
   // The text is read a block at a time; small blocks put every marker and
   // break near a block's edge.
   korva::plain::Text plain = korva::plain::ReadText(received, webServer);
-  if (answer.linkState == 1 && answer.binary != plain.binary) std::abort();
+  if (answer.linkState == korva::kLinkValid && answer.binary != plain.binary) std::abort();
   for (size_t block : {1, 5, 17}) {
     korva::AnswerText text(received, webServer, block);
     std::vector<std::string> got;

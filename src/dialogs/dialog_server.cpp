@@ -2,6 +2,7 @@
 
 #include "dialogs/menu_rules.h"
 #include "link/resource_cache.h"
+#include "link/return_codes.h"
 #include "link/server_link.h"
 #include "platform/text.h"
 
@@ -51,11 +52,11 @@ namespace {
 class NoServer : public DialogServer {
  public:
   int GetTextResource(int, std::string_view, std::string_view, std::vector<std::string>&) override {
-    return 2;
+    return kLinkFailed;
   }
   int ReadTerms(bool, std::string_view, std::string_view, int, std::optional<std::string_view>,
                 std::vector<TermLine>&) override {
-    return 2;
+    return kLinkFailed;
   }
   bool CommandRunning() const override { return false; }
 };
@@ -65,10 +66,10 @@ class NoServer : public DialogServer {
 int DialogServer::GetTextResources(const std::vector<FileName>& files,
                                    std::vector<std::vector<std::string>>& texts) {
   texts.assign(files.size(), {});
-  int result = 1;
+  int result = kLinkValid;
   for (size_t i = 0; i < files.size(); ++i) {
     int rc = GetTextResource(files[i].path, files[i].db, files[i].file, texts[i]);
-    if (rc != 1 && result == 1) result = rc;
+    if (rc != kLinkValid && result == kLinkValid) result = rc;
   }
   return result;
 }

@@ -7,6 +7,11 @@ namespace korva {
 namespace {
 constexpr int kHeaderEntries = 4;
 
+// Field n (from 1) follows the header entries.
+size_t FieldEntry(int n) {
+  return static_cast<size_t>(n) + kHeaderEntries - 1;
+}
+
 bool IsFieldNumber(const TDbRecord& record, int n) {
   return n >= 1 && n <= RecordFieldCount(record);
 }
@@ -41,7 +46,7 @@ int RecordFieldCount(const TDbRecord& record) {
 
 int RecordFieldTag(const TDbRecord& record, int n) {
   if (!IsFieldNumber(record, n)) return -1;
-  return record.entries[n + 3].value;
+  return record.entries[FieldEntry(n)].value;
 }
 
 int RecordTagCount(const TDbRecord& record, int tag) {
@@ -54,7 +59,7 @@ int RecordTagCount(const TDbRecord& record, int tag) {
 int RecordFindOccurrence(const TDbRecord& record, int tag, int k) {
   if (k < 1) return -1;
   for (size_t i = kHeaderEntries; i < record.entries.size(); ++i)
-    if (record.entries[i].value == tag && --k == 0) return static_cast<int>(i) - 3;
+    if (record.entries[i].value == tag && --k == 0) return static_cast<int>(i) - kHeaderEntries + 1;
   return -1;
 }
 
@@ -72,7 +77,7 @@ std::optional<std::string_view> SubfieldValue(std::string_view text, char code) 
 
 std::string RecordFieldText(const TDbRecord& record, int n, std::string_view codes) {
   if (!IsFieldNumber(record, n)) return {};
-  const std::string& text = record.entries[n + 3].text;
+  const std::string& text = record.entries[FieldEntry(n)].text;
   if (codes.empty() || text.empty()) return text;
   if (codes[0] == '*') return text.substr(0, text.find('^'));
   std::string result;
@@ -89,7 +94,8 @@ std::string RecordFieldText(const TDbRecord& record, int n, std::string_view cod
 int RecordInsertField(TDbRecord& record, int tag, int n, std::string_view text) {
   RecordEntry entry{std::string(text), tag};
   if (IsFieldNumber(record, n))
-    record.entries.insert(record.entries.begin() + n + 3, std::move(entry));
+    record.entries.insert(record.entries.begin() + static_cast<ptrdiff_t>(FieldEntry(n)),
+                          std::move(entry));
   else
     record.entries.push_back(std::move(entry));
   return 0;
@@ -98,9 +104,9 @@ int RecordInsertField(TDbRecord& record, int tag, int n, std::string_view text) 
 int RecordSetField(TDbRecord& record, int n, std::optional<std::string_view> text) {
   if (!IsFieldNumber(record, n)) return -1;
   if (text)
-    record.entries[n + 3].text.assign(*text);
+    record.entries[FieldEntry(n)].text.assign(*text);
   else
-    record.entries.erase(record.entries.begin() + n + 3);
+    record.entries.erase(record.entries.begin() + static_cast<ptrdiff_t>(FieldEntry(n)));
   return 0;
 }
 
@@ -126,8 +132,7 @@ const std::string& HeaderText(const TDbRecord& record, size_t i) {
 }
 
 RecordEntry& HeaderEntry(TDbRecord& record, size_t i) {
-  constexpr size_t kHeader = kHeaderEntries;
-  if (record.entries.size() < kHeader) record.entries.resize(kHeader);
+  if (record.entries.size() < kHeaderEntries) record.entries.resize(kHeaderEntries);
   return record.entries[i];
 }
 
@@ -182,11 +187,11 @@ void RecordAppendSent(TDbRecord& record, std::string_view text, int32_t value) {
 
 const std::string& RecordField(const TDbRecord& record, int n) {
   static const std::string kEmpty;
-  return IsFieldNumber(record, n) ? record.entries[static_cast<size_t>(n) + 3].text : kEmpty;
+  return IsFieldNumber(record, n) ? record.entries[FieldEntry(n)].text : kEmpty;
 }
 
 std::string& RecordFieldRef(TDbRecord& record, int n) {
-  return record.entries[static_cast<size_t>(n) + 3].text;
+  return record.entries[FieldEntry(n)].text;
 }
 
 RecordEntry RecordEntryFromLine(std::string_view line) {
@@ -211,7 +216,8 @@ void GlobalResetFromList(TDbRecord& global, const std::vector<std::string>& init
 }
 
 void GlobalReplaceVariable(TDbRecord& global, int tag, std::string_view text) {
-  for (int n; (n = RecordFindOccurrence(global, tag, 1)) > 0;) RecordSetField(global, n, std::nullopt);
+  for (int n; (n = RecordFindOccurrence(global, tag, 1)) > 0;)
+    RecordSetField(global, n, std::nullopt);
   for (const std::string& line : SplitLines(text)) RecordAddField(global, tag, line);
 }
 

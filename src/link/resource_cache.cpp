@@ -46,10 +46,10 @@ void DropLoneEmptyLine(std::vector<std::string>& lines) {
 }  // namespace
 
 int TextResources::GetTextResource(int path, std::string_view db, std::string_view file,
-                                std::vector<std::string>& lines) {
-  std::string key = CacheKey(FileSpec(path, db, file));
+                                   std::vector<std::string>& lines) {
+  std::string spec = FileSpec(path, db, file);
   lines.clear();
-  if (const std::string* cached = cache_.Find(key)) {
+  if (const std::string* cached = cache_.Find(spec)) {
     lines = SplitLines(*cached);
     DropLoneEmptyLine(lines);
     return kLinkValid;
@@ -61,22 +61,24 @@ int TextResources::GetTextResource(int path, std::string_view db, std::string_vi
     lines = result.Texts();
     std::optional<int32_t> code = lines.size() == 1 ? ParseDecimal(lines[0]) : std::nullopt;
     if (rc == kLinkFailed && code && *code < 0) {
-      std::string text = QCoreApplication::translate("korva::TextResources",
-                                                     "Ошибка при получении ресурса (%1). Повторить?")
-                             .arg(QString::fromStdString(lines[0]))
-                             .toStdString();
+      std::string text =
+          QCoreApplication::translate("korva::TextResources",
+                                      "Ошибка при получении ресурса (%1). Повторить?")
+              .arg(QString::fromStdString(lines[0]))
+              .toStdString();
       lines.clear();
       Prompts* prompts = link_.GetPrompts();
       if (prompts != nullptr && prompts->AskRetry(LinkExchange::Caption(), text)) continue;
     }
     break;
   }
-  if (rc == kLinkValid) cache_.Store(key, JoinWithCrLf(lines));
+  if (rc == kLinkValid) cache_.Store(spec, JoinWithCrLf(lines));
   DropLoneEmptyLine(lines);
   return rc;
 }
 
-int TextResources::GetTextResources(std::vector<std::string>& specs, std::vector<std::string>& texts) {
+int TextResources::GetTextResources(std::vector<std::string>& specs,
+                                    std::vector<std::string>& texts) {
   texts.clear();
   int rc = kLinkValid;
   std::vector<std::string> kept;

@@ -160,7 +160,7 @@ std::string StopRequest(const RequestHeader& header, bool repeatedClick);
 
 // A received answer, split and checked against the request it answers.
 struct CheckedAnswer {
-  int linkState = 2;  // 1 valid, 2 rejected
+  int linkState = kLinkFailed;  // kLinkValid, or kLinkFailed when rejected
   // A valid answer's data lines: its lines after the gateway's wrapping and
   // the ten header lines, over the received buffer. A rejected answer has
   // one line, the rejection's code ("-2222", "-1112").

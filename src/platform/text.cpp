@@ -1,9 +1,9 @@
 #include "platform/text.h"
 
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
-#include <unicode/uchar.h>
-#include <unicode/locid.h>
 
 #include <charconv>
 #include <cstring>
@@ -225,7 +225,6 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
-
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -372,9 +371,9 @@ std::string ReadUpperCaseTable(std::string_view text) {
   std::string table;
   size_t pos = 0;
   while (pos < text.size() && table.size() < 255) {
-    size_t start = text.find_first_not_of(" \t\r\n", pos);
+    size_t start = text.find_first_not_of(kBlanksAndBreaks, pos);
     if (start == std::string_view::npos) break;
-    size_t end = text.find_first_of(" \t\r\n", start);
+    size_t end = text.find_first_of(kBlanksAndBreaks, start);
     if (end == std::string_view::npos) end = text.size();
     std::optional<int32_t> n = ParseDecimal(text.substr(start, end - start));
     if (n && *n >= 1 && *n <= 255) table.push_back(static_cast<char>(*n));
