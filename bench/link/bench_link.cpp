@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -156,22 +157,56 @@ std::string BigAnswer(size_t bytes) {
   return korva::BuildAnswer(korva::AnswerHeader("H", "123", "7"), data);
 }
 
-void BM_Parse(benchmark::State& state) {
-  std::string answer = BigAnswer(static_cast<size_t>(state.range(0)) << 20);
-  for (auto _ : state) {
-    // The answer arrives in the link's receive buffer, which the parser
-    // takes over; the copy stands for the arrival and is not timed.
-    state.PauseTiming();
-    std::string received = answer;
-    state.ResumeTiming();
-    korva::CheckedAnswer checked = korva::CheckAnswer(std::move(received), false, "123", "7");
-    if (checked.linkState != korva::kLinkValid) state.SkipWithError("answer rejected");
-    benchmark::DoNotOptimize(checked.lines.size());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+// CPU time of this thread: parsing runs on one thread, and the machine may
+// be shared.
+std::chrono::nanoseconds ThreadCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
-// CPU time: parsing runs on one thread, and the machine may be shared.
-BENCHMARK(BM_Parse)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+
+// Checks an answer and cuts its data lines; returns the CPU time it took.
+// The answer arrives in the link's receive buffer, which the parser takes
+// over; the copy stands for the arrival and is not timed.
+std::chrono::nanoseconds TimeOneParse(const std::string& answer, benchmark::State& state) {
+  std::string received = answer;
+  auto start = ThreadCpuTime();
+  korva::CheckedAnswer checked = korva::CheckAnswer(std::move(received), false, "123", "7");
+  auto took = ThreadCpuTime() - start;
+  if (checked.linkState != korva::kLinkValid) state.SkipWithError("answer rejected");
+  benchmark::DoNotOptimize(checked.lines.size());
+  return took;
+}
+
+// A 2 MB and a 20 MB answer parsed in turns (the order alternating), for the
+// same reason as the exchange above: measured one after the other, a drift
+// of the shared machine between them moved the ratio by a third from run to
+// run. Counters: the mean milliseconds of each and the ratio of their sums.
+void BM_ParseInTurns(benchmark::State& state) {
+  const std::string small = BigAnswer(size_t{2} << 20);
+  const std::string large = BigAnswer(size_t{20} << 20);
+  std::chrono::nanoseconds smallTime{}, largeTime{};
+  bool smallFirst = false;
+  for (auto _ : state) {
+    smallFirst = !smallFirst;
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == smallFirst)
+        smallTime += TimeOneParse(small, state);
+      else
+        largeTime += TimeOneParse(large, state);
+    }
+  }
+  auto millis = [&](std::chrono::nanoseconds d) {
+    return std::chrono::duration<double, std::milli>(d).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["small_ms"] = millis(smallTime);
+  state.counters["large_ms"] = millis(largeTime);
+  if (smallTime.count() > 0)
+    state.counters["ratio"] =
+        static_cast<double>(largeTime.count()) / static_cast<double>(smallTime.count());
+}
+BENCHMARK(BM_ParseInTurns)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 class Capture : public benchmark::ConsoleReporter {
  public:
@@ -182,15 +217,11 @@ class Capture : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      realTime[name] = run.GetAdjustedRealTime();
-      cpuTime[name] = run.GetAdjustedCPUTime();
       for (const auto& [key, value] : run.counters) counters[name + ":" + key] = value.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  // Medians of the repetitions, by function and arguments.
-  std::map<std::string, double> realTime;
-  std::map<std::string, double> cpuTime;
+  // Counters' medians over the repetitions, by function and arguments.
   std::map<std::string, double> counters;  // "function/args:counter"
 };
 
@@ -216,17 +247,18 @@ int main(int argc, char** argv) {
   double exchange = capture.counters["BM_ExchangeBesideBare/:link_us"];
   double bare = capture.counters["BM_ExchangeBesideBare/:bare_us"];
   double ratio = capture.counters["BM_ExchangeBesideBare/:ratio"];
-  double parse2 = capture.cpuTime["BM_Parse/2"];
-  double parse20 = capture.cpuTime["BM_Parse/20"];
+  double parse2 = capture.counters["BM_ParseInTurns/:small_ms"];
+  double parse20 = capture.counters["BM_ParseInTurns/:large_ms"];
+  double parseRatio = capture.counters["BM_ParseInTurns/:ratio"];
   if (exchange > 0 && bare > 0 && ratio > 0) {
     std::printf("figure exchange: %.1f us\n", exchange);
     std::printf("figure bare-socket: %.1f us\n", bare);
     std::printf("ratio exchange/bare-socket: %.2f\n", ratio);
   }
-  if (parse2 > 0 && parse20 > 0) {
+  if (parse2 > 0 && parse20 > 0 && parseRatio > 0) {
     std::printf("figure parse-2MB: %.2f ms\n", parse2);
     std::printf("figure parse-20MB: %.2f ms\n", parse20);
-    std::printf("ratio parse-20MB/parse-2MB: %.2f\n", parse20 / parse2);
+    std::printf("ratio parse-20MB/parse-2MB: %.2f\n", parseRatio);
   }
   return 0;
 }
