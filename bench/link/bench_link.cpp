@@ -110,6 +110,20 @@ std::string BarePacket() {
   return korva::TcpPacket("N", korva::FormatRequestHeader(header));
 }
 
+// Runs a and b once each; whichever went first last time goes second now,
+// so that neither always meets the cache or the machine the other left.
+template <class A, class B>
+void InTurns(bool& aFirst, A&& a, B&& b) {
+  aFirst = !aFirst;
+  if (aFirst) {
+    a();
+    b();
+  } else {
+    b();
+    a();
+  }
+}
+
 // One exchange through the link beside one bare round trip, taken in turns
 // (the order alternating) so that both meet the same moment of a shared
 // machine: loopback latency on a virtual machine drifts by a factor of two
@@ -123,17 +137,19 @@ void BM_ExchangeBesideBare(benchmark::State& state) {
   Clock::duration link{}, bare{};
   bool linkFirst = false;
   for (auto _ : state) {
-    linkFirst = !linkFirst;
-    for (int turn = 0; turn < 2; ++turn) {
-      auto start = Clock::now();
-      if ((turn == 0) == linkFirst) {
-        if (gLink->NoOperation(result) != 1) state.SkipWithError("exchange failed");
-        link += Clock::now() - start;
-      } else {
-        if (!BareRoundTrip(packet)) state.SkipWithError("connect failed");
-        bare += Clock::now() - start;
-      }
-    }
+    InTurns(
+        linkFirst,
+        [&] {
+          auto start = Clock::now();
+          if (gLink->NoOperation(result) != korva::kLinkValid)
+            state.SkipWithError("exchange failed");
+          link += Clock::now() - start;
+        },
+        [&] {
+          auto start = Clock::now();
+          if (!BareRoundTrip(packet)) state.SkipWithError("connect failed");
+          bare += Clock::now() - start;
+        });
   }
   auto micros = [&](Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count() /
@@ -188,13 +204,9 @@ void BM_ParseInTurns(benchmark::State& state) {
   std::chrono::nanoseconds smallTime{}, largeTime{};
   bool smallFirst = false;
   for (auto _ : state) {
-    smallFirst = !smallFirst;
-    for (int turn = 0; turn < 2; ++turn) {
-      if ((turn == 0) == smallFirst)
-        smallTime += TimeOneParse(small, state);
-      else
-        largeTime += TimeOneParse(large, state);
-    }
+    InTurns(
+        smallFirst, [&] { smallTime += TimeOneParse(small, state); },
+        [&] { largeTime += TimeOneParse(large, state); });
   }
   auto millis = [&](std::chrono::nanoseconds d) {
     return std::chrono::duration<double, std::milli>(d).count() /
