@@ -12,30 +12,22 @@
 
 namespace korva::server {
 
-class HttpRequestReader {
+class HttpRequestReader : public PacketReader {
  public:
-  enum class State { kNeedMore, kComplete, kMalformed, kTooLarge };
+  explicit HttpRequestReader(size_t maxBytes = kDefaultMaxRequestBytes) : PacketReader(maxBytes) {}
 
-  explicit HttpRequestReader(size_t maxBytes = kDefaultMaxRequestBytes) : maxBytes_(maxBytes) {}
-
-  State Feed(std::string_view bytes);
-  State Finish();
-  State CurrentState() const { return state_; }
-  // The request content (command code, header lines, parameters) once complete.
-  const std::string& Content() const { return content_; }
+  State Feed(std::string_view bytes) override;
+  State Finish() override;
   // "405 Method Not Allowed" and the like for a refused request.
   const std::string& Refusal() const { return refusal_; }
 
  private:
   State Fail(State state, std::string refusal);
 
-  size_t maxBytes_;
-  State state_ = State::kNeedMore;
   std::string buffer_;
   bool haveHeaders_ = false;
   size_t bodyStart_ = 0;
   size_t bodyLength_ = 0;
-  std::string content_;
   std::string refusal_;
 };
 

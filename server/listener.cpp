@@ -12,11 +12,10 @@ namespace {
 
 // Feeds the socket's bytes to a request reader until it has a whole request,
 // the client closes, falls silent for idleMs, or the deadline passes.
-template <class Reader>
-void ReadRequest(QTcpSocket& socket, Reader& reader, int deadlineMs, int idleMs) {
+void ReadRequest(QTcpSocket& socket, PacketReader& reader, int deadlineMs, int idleMs) {
   QElapsedTimer clock;
   clock.start();
-  while (reader.CurrentState() == Reader::State::kNeedMore) {
+  while (reader.CurrentState() == PacketReader::State::kNeedMore) {
     if (socket.bytesAvailable() == 0) {
       int left = deadlineMs - static_cast<int>(clock.elapsed());
       if (left <= 0 || !socket.waitForReadyRead(std::min(left, idleMs))) {
@@ -29,11 +28,6 @@ void ReadRequest(QTcpSocket& socket, Reader& reader, int deadlineMs, int idleMs)
     reader.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   }
 }
-
-}  // namespace
-
-
-namespace {
 
 // The engine of a worker thread lives as long as the thread; the pool's
 // threads never expire, and they end with the listener that owns the pool.

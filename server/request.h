@@ -40,31 +40,44 @@ struct Request {
 // not one character long.
 std::optional<Request> ParseRequestContent(std::string_view content);
 
-// Collects a packet from bytes arriving in pieces.
-class RequestReader {
+// What the TCP reader and the HTTP gateway's reader share: bytes go in
+// through Feed until the reader holds a whole request or gives up on it.
+class PacketReader {
  public:
   enum class State { kNeedMore, kComplete, kMalformed, kTooLarge };
 
-  explicit RequestReader(size_t maxBytes = kDefaultMaxRequestBytes) : maxBytes_(maxBytes) {}
-
-  // Adds bytes; returns the state after them. Bytes after a complete packet
+  virtual ~PacketReader() = default;
+  // Adds bytes; returns the state after them. Bytes after a complete request
   // are ignored. Once malformed or too large, the reader stays so.
-  State Feed(std::string_view bytes);
-  // The connection ended: a packet whose content is shorter than announced is
-  // malformed.
-  State Finish();
+  virtual State Feed(std::string_view bytes) = 0;
+  // The connection ended: a request shorter than announced is malformed.
+  virtual State Finish() = 0;
 
   State CurrentState() const { return state_; }
-  // The content once the state is kComplete.
+  // The packet's content (command code, header lines, parameters) once the
+  // state is kComplete.
   const std::string& Content() const { return content_; }
 
- private:
+ protected:
+  explicit PacketReader(size_t maxBytes) : maxBytes_(maxBytes) {}
+
   size_t maxBytes_;
   State state_ = State::kNeedMore;
+  std::string content_;
+};
+
+// Collects a length-prefixed packet from bytes arriving in pieces.
+class RequestReader : public PacketReader {
+ public:
+  explicit RequestReader(size_t maxBytes = kDefaultMaxRequestBytes) : PacketReader(maxBytes) {}
+
+  State Feed(std::string_view bytes) override;
+  State Finish() override;
+
+ private:
   bool haveLength_ = false;
   std::string lengthDigits_;
   size_t expected_ = 0;
-  std::string content_;
 };
 
 }  // namespace korva::server
