@@ -293,7 +293,6 @@ void TBatchForm::FormCreate(const std::string& configArgument) {
   ui_.DatabaseLabel->setText(Q(Message(181)) + " - " + Q(settings_.dbname));
   ui_.MaxMfnLabel->setText(Q(Message(462)) + " - " + QString::number(settings_.maxMfn));
   ui_.MarkedLabel->setText(Q(Message(66)) + " " + QString::number(settings_.marked));
-  groupPanelHeight_ = ui_.GroupPanel->maximumHeight();
   formHeight_ = sizeHint().height();
   ui_.StartTimer->start();
 }
@@ -306,6 +305,10 @@ void TBatchForm::showEvent(QShowEvent* event) {
 void TBatchForm::FormShow() {
   ui_.PrintRichEdit->hide();
   if (settings_.curMfn < 1) {
+    // The captions and the font are the message file's and the
+    // configuration's, known only now: the panel takes the box's full height.
+    ui_.ModeRadioGroup->ensurePolished();
+    groupPanelHeight_ = ui_.ModeRadioGroup->sizeHint().height() + 10;
     ui_.GroupPanel->setFixedHeight(groupPanelHeight_);
     ui_.GroupPanel->show();
     ShowGroupChoices();

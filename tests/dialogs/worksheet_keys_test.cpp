@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/localize.h"
+#include "app/message_table.h"
 #include "demo_worksheets.h"
 #include "dialogs/multi_menu_form.h"
 #include "dialogs/ws_form.h"
@@ -33,7 +35,10 @@ class WorksheetKeysTest : public test::DemoWorksheets {
     if (IsSkipped()) return;
     env_.server = &dialogServer_;
     env_.prompts = &prompts_;
-    env_.message = [](int n) { return "m" + std::to_string(n); };
+    // The shipped Russian texts, as the workstation shows them.
+    ASSERT_TRUE(messages_.Load(KORVA_DEMO_DATA "/client/KORVAMSG.TXT"));
+    env_.message = [this](int n) { return messages_.Message(n); };
+    env_.localize = [this](QWidget* window) { LocalizeCaptions(window, messages_); };
   }
 
   void Prepare(WorksheetWindow& form) {
@@ -77,6 +82,7 @@ class WorksheetKeysTest : public test::DemoWorksheets {
         << focus->objectName().toStdString() << " is outside the current cell";
   }
 
+  MessageTable messages_;
   DialogEnv env_;
   std::vector<std::string> dialogsRun_;
   std::vector<std::string> captions_;
@@ -171,6 +177,7 @@ TEST_F(WorksheetKeysTest, SubfieldWorksheetFilledRowByRowWithTheKeys) {
   form.SetTag(100);
   form.SetOccurrence(1);
   form.SetRecord(&record);
+  form.setWindowTitle(QString::fromStdString(messages_.Message(345)));
   Prepare(form);
   ASSERT_TRUE(test::ShowActive(form));
   ASSERT_EQ(form.Grid()->rowCount(), 5);
@@ -198,7 +205,7 @@ TEST_F(WorksheetKeysTest, SubfieldWorksheetFilledRowByRowWithTheKeys) {
   ASSERT_NE(form.EntryButton(), nullptr);
   test::Click(form.EntryButton());
   ASSERT_EQ(dialogsRun_, Lines{"TAdvEntryForm"});
-  EXPECT_EQ(captions_, Lines{"m315: \"Место хранения\""});
+  EXPECT_EQ(captions_, Lines{"Ввод значения: \"Место хранения\""});
   Press(Qt::Key_Up);
   ExpectCurrent(form, help, 2, helps[2]);
   Press(Qt::Key_Down);
@@ -228,7 +235,7 @@ TEST_F(WorksheetKeysTest, MultiValuePickersAreCaptionedFromTheMessageFile) {
   Press(Qt::Key_Down);
   test::Click(form.EntryButton());
   EXPECT_EQ(dialogsRun_, (Lines{"TMultiMnuForm", "TMultiTrmFormMy"}));
-  EXPECT_EQ(captions_, (Lines{"m315: \"Places\"", "m315: \"Words\""}));
+  EXPECT_EQ(captions_, (Lines{"Ввод значения: \"Places\"", "Ввод значения: \"Words\""}));
 }
 
 }  // namespace
