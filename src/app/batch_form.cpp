@@ -28,6 +28,7 @@
 #include "link/wait_view.h"
 #include "widgets/hint_combo_box.h"
 #include "widgets/qt_text.h"
+#include "widgets/statistics_grid.h"
 
 namespace korva {
 namespace {
@@ -131,6 +132,11 @@ void TBatchForm::BuildInfoLabels(QVBoxLayout* layout) {
   layout->addWidget(ui_.DatabaseLabel);
   layout->addWidget(ui_.MaxMfnLabel);
   layout->addWidget(ui_.MarkedLabel);
+  // The search the calling workstation handed over, when it restricts the group.
+  ui_.SearchLabel = Named(new QLabel(this), "SearchLabel");
+  ui_.SearchLabel->setWordWrap(true);
+  ui_.SearchLabel->hide();
+  layout->addWidget(ui_.SearchLabel);
 }
 
 // The record group: the four items and the number range.
@@ -160,6 +166,12 @@ void TBatchForm::BuildGroupPanel(QVBoxLayout* layout) {
   ui_.GroupPanel->setFixedHeight(ui_.ModeRadioGroup->sizeHint().height() + 10);
   layout->addWidget(ui_.GroupPanel);
   connect(ui_.ModeButtons, &QButtonGroup::idClicked, this, &TBatchForm::ModeRadioGroupClick);
+  // The caption names the group chosen, whichever way it was chosen.
+  connect(ui_.ModeButtons, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    if (on) ShowGroupChoices();
+  });
+  for (QLineEdit* edit : {ui_.EditMin, ui_.EditMax})
+    connect(edit, &QLineEdit::textChanged, this, [this] { ShowGroupChoices(); });
 }
 
 // The two pages of which one is shown: tables and lists, or statistics.
@@ -210,31 +222,48 @@ void TBatchForm::BuildPrintPage() {
 
 // The statistics menu, the definition grid and the sort orders.
 void TBatchForm::BuildStatPage() {
-  auto* statLayout = new QHBoxLayout(ui_.StatTabSheet);
-  ui_.StatListBox = Named(new QListWidget(ui_.StatTabSheet), "StatListBox");
-  ui_.SortListBox = Named(new QListWidget(ui_.StatTabSheet), "SortListBox");
-  ui_.StatStringGrid = Named(new QTableWidget(ui_.StatTabSheet), "StatStringGrid");
-  ui_.StatStringGrid->horizontalHeader()->hide();
-  ui_.StatStringGrid->verticalHeader()->hide();
-  statLayout->addWidget(ui_.StatListBox);
-  statLayout->addWidget(ui_.StatStringGrid, 2);
-  statLayout->addWidget(ui_.SortListBox);
+  auto* statLayout = new QVBoxLayout(ui_.StatTabSheet);
+  statLayout->setContentsMargins(4, 4, 4, 4);
+  ui_.StatGrid = new StatisticsGrid(ui_.StatTabSheet);
+  statLayout->addWidget(ui_.StatGrid);
+  ui_.StatStringGrid = ui_.StatGrid->StatStringGrid;
+  ui_.StatListBox = ui_.StatGrid->StatListBox;
+  ui_.SortListBox = ui_.StatGrid->SortListBox;
+  connect(ui_.StatStringGrid, &QTableWidget::itemChanged, this, [this] { ShowRunReadiness(); });
 }
 
-// Run and Cancel, the destination and the progress of long table runs.
+// Run and Cancel with the destination between them; under them, a row of
+// its own for the progress of long runs, so that it covers no control.
 void TBatchForm::BuildButtonPanel(QVBoxLayout* layout) {
   ui_.ButtonPanel = Named(new QFrame(this), "ButtonPanel");
-  ui_.ButtonPanel->setFixedHeight(84);
-  ui_.ButtonPanel->installEventFilter(this);
+  auto* panel = new QVBoxLayout(ui_.ButtonPanel);
+  panel->setContentsMargins(10, 0, 10, 4);
+  auto* buttons = new QHBoxLayout;
   ui_.RunBitBtn = Named(new QPushButton("@47", ui_.ButtonPanel), "RunBitBtn");
   ui_.CancelBitBtn = Named(new QPushButton("@92", ui_.ButtonPanel), "CancelBitBtn");
   ui_.TargetRadioGroup =
       RadioGroup(ui_.ButtonPanel, "TargetRadioGroup", "@327", {"@328", "@329"}, ui_.TargetButtons);
+  for (QPushButton* b : {ui_.RunBitBtn, ui_.CancelBitBtn}) b->setMinimumSize(100, 30);
+  buttons->addWidget(ui_.RunBitBtn, 0, Qt::AlignVCenter);
+  buttons->addStretch(1);
+  buttons->addWidget(ui_.TargetRadioGroup);
+  buttons->addStretch(1);
+  buttons->addWidget(ui_.CancelBitBtn, 0, Qt::AlignVCenter);
+  panel->addLayout(buttons);
+  auto* progress = new QHBoxLayout;
+  ui_.ProgressLabel = Named(new QLabel(ui_.ButtonPanel), "ProgressLabel");
   ui_.TableProgressBar = Named(new QProgressBar(ui_.ButtonPanel), "TableProgressBar");
   ui_.TableProgressBar->setRange(0, 100);
-  ui_.TableProgressBar->hide();
-  for (QPushButton* b : {ui_.RunBitBtn, ui_.CancelBitBtn}) b->setGeometry(0, 20, 100, 30);
-  ui_.TargetRadioGroup->setGeometry(0, 0, 200, 80);
+  progress->addWidget(ui_.ProgressLabel);
+  progress->addWidget(ui_.TableProgressBar, 1);
+  // The row keeps its room when idle: the window does not jump when a run starts.
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_.ProgressLabel, ui_.TableProgressBar}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+    w->hide();
+  }
+  panel->addLayout(progress);
   layout->addWidget(ui_.ButtonPanel);
   connect(ui_.RunBitBtn, &QPushButton::clicked, this, [this] { RunBitBtnClick(); });
   connect(ui_.CancelBitBtn, &QPushButton::clicked, this, &TBatchForm::CancelBitBtnClick);
@@ -246,6 +275,7 @@ void TBatchForm::FormCreate(const std::string& configArgument) {
       settings_.startDirectory + config_.ReadString("Main", "KorvaMsg", "KORVAMSG.TXT");
   messages_.Load(settings_.messageFile);
   ReadShellSettings(config_, settings_);
+  if (services_.statisticsPage) settings_.option = 1;
   LocalizeCaptions(this, messages_);
   ApplyFonts(this, settings_.fontName, settings_.fontCharSet);
 
@@ -259,12 +289,10 @@ void TBatchForm::FormCreate(const std::string& configArgument) {
   ui_.TargetButtons->button(0)->setChecked(true);
   ui_.TargetRadioGroup->setEnabled(settings_.paperable);
 
-  caption_ = Q(Message(settings_.option == 0 ? 576 : 234)) + " - " +
-             Q(Message(settings_.marked > 0 ? 242 : 574));
+  ShowGroupChoices();
   ui_.DatabaseLabel->setText(Q(Message(181)) + " - " + Q(settings_.dbname));
   ui_.MaxMfnLabel->setText(Q(Message(462)) + " - " + QString::number(settings_.maxMfn));
   ui_.MarkedLabel->setText(Q(Message(66)) + " " + QString::number(settings_.marked));
-  groupPanelHeight_ = ui_.GroupPanel->maximumHeight();
   formHeight_ = sizeHint().height();
   ui_.StartTimer->start();
 }
@@ -277,15 +305,18 @@ void TBatchForm::showEvent(QShowEvent* event) {
 void TBatchForm::FormShow() {
   ui_.PrintRichEdit->hide();
   if (settings_.curMfn < 1) {
+    // The captions and the font are the message file's and the
+    // configuration's, known only now: the panel takes the box's full height.
+    ui_.ModeRadioGroup->ensurePolished();
+    groupPanelHeight_ = ui_.ModeRadioGroup->sizeHint().height() + 10;
     ui_.GroupPanel->setFixedHeight(groupPanelHeight_);
     ui_.GroupPanel->show();
-    setWindowTitle(caption_);
+    ShowGroupChoices();
   } else {
     ui_.GroupPanel->setFixedHeight(0);
     ui_.GroupPanel->hide();
     setWindowTitle(Q(Message(1269)));
   }
-  ButtonPanelResize();
   GroupPanelResize();
 }
 
@@ -300,6 +331,7 @@ void TBatchForm::StartTimerTimer() {
     close();
     return;
   }
+  ShowHandedOverSearch();
   if (settings_.option == 0) {
     ShowPrintPage();
   } else if (settings_.option == 1) {
@@ -328,19 +360,13 @@ void TBatchForm::ShowPrintPage() {
 void TBatchForm::ShowStatPage() {
   core_.LoadStatPage(StartFilesFrom(config_, settings_));
   const StatPage& page = core_.StatMenus();
-  ui_.StatListBox->clear();
-  for (const std::string& item : page.statItems) ui_.StatListBox->addItem(Q(item));
-  ui_.SortListBox->clear();
-  for (const std::string& item : page.sortItems) ui_.SortListBox->addItem(Q(item));
-  ui_.StatStringGrid->setColumnCount(5);
-  ui_.StatStringGrid->setRowCount(2);
-  QStringList titles = {"n", Q(Message(299)), Q(Message(324)), Q(Message(325)), Q(Message(326))};
-  QStringList first = {"1", "", "10", "1000",
-                       ui_.SortListBox->count() ? ui_.SortListBox->item(0)->text() : ""};
-  for (int c = 0; c < 5; ++c) {
-    ui_.StatStringGrid->setItem(0, c, new QTableWidgetItem(titles[c]));
-    ui_.StatStringGrid->setItem(1, c, new QTableWidgetItem(first[c]));
-  }
+  QStringList elements;
+  for (const std::string& item : page.statItems) elements << Q(item);
+  QStringList sorts;
+  for (const std::string& item : page.sortItems) sorts << Q(item);
+  ui_.StatGrid->Reset({Q(Message(299)), Q(Message(324)), Q(Message(325)), Q(Message(326))},
+                      elements, sorts);
+  ShowRunReadiness();
 }
 
 bool TBatchForm::SelectListByName(const std::string& name) {
@@ -362,21 +388,7 @@ OutputServices TBatchForm::Output() {
 }
 
 std::vector<StatRow> TBatchForm::StatRows() const {
-  auto cell = [this](int row, int column) {
-    QTableWidgetItem* item = ui_.StatStringGrid->item(row, column);
-    return item ? item->text() : QString();
-  };
-  std::vector<StatRow> rows;
-  for (int r = 1; r < ui_.StatStringGrid->rowCount(); ++r) {
-    StatRow row;
-    row.element = cell(r, 1).toStdString();
-    row.first = cell(r, 2).toStdString();
-    row.second = cell(r, 3).toStdString();
-    QList<QListWidgetItem*> sort = ui_.SortListBox->findItems(cell(r, 4), Qt::MatchExactly);
-    row.sortIndex = sort.isEmpty() ? 0 : ui_.SortListBox->row(sort.front());
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return ui_.StatGrid->Rows();
 }
 
 RunDescription TBatchForm::Description() const {
@@ -408,8 +420,7 @@ RunOutcome TBatchForm::RunBitBtnClick() {
   // The table runs let events through between their requests.
   if (running_) return RunOutcome::kStopped;
   if (ui_.OptionPageControl->currentIndex() == 1) {
-    QTableWidgetItem* cell = ui_.StatStringGrid->item(1, 1);
-    if (cell == nullptr || cell->text().isEmpty()) return RunOutcome::kStopped;
+    if (ui_.StatGrid->CellText(1, kStatElementColumn).isEmpty()) return RunOutcome::kStopped;
   } else if (ui_.PrintTabComboBox->currentText().isEmpty()) {
     return RunOutcome::kStopped;
   }
@@ -424,6 +435,8 @@ RunOutcome TBatchForm::RunBitBtnClick() {
     std::vector<QWidget*> locked = {ui_.GroupPanel, ui_.OptionPageControl, ui_.RunBitBtn,
                                     ui_.TargetRadioGroup};
     for (QWidget* control : locked) control->setEnabled(false);
+    // Busy until the run has a figure to show: the first answer may take a while.
+    ShowProgress(-1);
     outcome = core_.Run(run);
     for (QWidget* control : locked) control->setEnabled(true);
     ui_.TargetRadioGroup->setEnabled(settings_.paperable);
@@ -431,7 +444,7 @@ RunOutcome TBatchForm::RunBitBtnClick() {
     outcome = core_.Run(run);
   }
   running_ = false;
-  ui_.TableProgressBar->hide();
+  tableProgress_.Hide();
   QApplication::restoreOverrideCursor();
   if (outcome == RunOutcome::kOutput) close();
   return outcome;
@@ -464,18 +477,44 @@ void TBatchForm::MarkedDropped() {
   settings_.marked = 0;
   ui_.ModeButtons->button(kAllRecords)->setChecked(true);
   ui_.MarkedLabel->setText(Q(Message(66)) + " 0");
-  caption_ = Q(Message(576)) + " - " + Q(Message(574));
-  setWindowTitle(caption_);
+  ShowGroupChoices();
 }
 
-void TBatchForm::TableProgressBar::Step(int percent) {
-  form_.ui_.TableProgressBar->setValue(percent);
-  form_.ui_.TableProgressBar->show();
+void TBatchForm::ShowRunReadiness() {
+  bool statPage = ui_.OptionPageControl->currentIndex() == 1;
+  bool ready = !statPage || !ui_.StatGrid->CellText(1, kStatElementColumn).isEmpty();
+  // Run would do nothing yet; it says why rather than ignoring the press.
+  ui_.RunBitBtn->setEnabled(ready && !running_);
+  ui_.RunBitBtn->setToolTip(ready ? QString()
+                                  : tr("Выберите элемент данных в первой строке таблицы"));
+}
+
+void TBatchForm::ShowProgress(int percent) {
+  if (!progressShown_) {
+    progressShown_ = true;
+    ui_.ProgressLabel->setText(tr("Таблица строится; «%1» прерывает построение.")
+                                   .arg(ui_.CancelBitBtn->text().remove('&')));
+    ui_.ProgressLabel->show();
+    ui_.TableProgressBar->show();
+  }
+  if (percent < 0) {
+    // No figure yet: the bar moves to show the work goes on.
+    ui_.TableProgressBar->setRange(0, 0);
+  } else {
+    ui_.TableProgressBar->setRange(0, 100);
+    ui_.TableProgressBar->setValue(percent);
+  }
   QCoreApplication::processEvents();
 }
 
+void TBatchForm::TableProgressBar::Step(int percent) {
+  form_.ShowProgress(percent);
+}
+
 void TBatchForm::TableProgressBar::Hide() {
+  form_.progressShown_ = false;
   form_.ui_.TableProgressBar->hide();
+  form_.ui_.ProgressLabel->hide();
 }
 
 bool TBatchForm::TableProgressBar::CancelRequested() {
@@ -491,7 +530,6 @@ bool TBatchForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     if (watched == ui_.PrintTabTabSheet) PrintTabTabSheetResize();
     if (watched == ui_.PrintListTabSheet) PrintListTabSheetResize();
-    if (watched == ui_.ButtonPanel) ButtonPanelResize();
     if (watched == ui_.GroupPanel) GroupPanelResize();
   }
   if ((watched == ui_.EditMin || watched == ui_.EditMax) && event->type() == QEvent::KeyPress) {
@@ -528,20 +566,9 @@ void TBatchForm::FormClose() {
 
 void TBatchForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  ButtonPanelResize();
   GroupPanelResize();
   PrintTabTabSheetResize();
   PrintListTabSheetResize();
-}
-
-void TBatchForm::ButtonPanelResize() {
-  int width = ui_.ButtonPanel->width();
-  ui_.RunBitBtn->move(20, ui_.RunBitBtn->y());
-  ui_.CancelBitBtn->move(width - ui_.CancelBitBtn->width() - 20, ui_.CancelBitBtn->y());
-  int free = width - ui_.RunBitBtn->width() - ui_.CancelBitBtn->width() -
-             ui_.TargetRadioGroup->width() - 40;
-  ui_.TargetRadioGroup->move(ui_.RunBitBtn->width() + 20 + free / 2, ui_.TargetRadioGroup->y());
-  ui_.TableProgressBar->move(ui_.TargetRadioGroup->x(), ui_.TableProgressBar->y());
 }
 
 void TBatchForm::GroupPanelResize() {

@@ -40,6 +40,7 @@ class QVBoxLayout;
 namespace korva {
 
 class Prompts;
+class StatisticsGrid;
 class ServerLink;
 
 struct FormServices {
@@ -50,6 +51,9 @@ struct FormServices {
   WordBasicFactory wordBasic;
   DocumentConverter* converter = nullptr;  // null: files in RTF only
   WorksheetService* worksheets = nullptr;  // null: runs that need one stop
+  // The statistics page whatever the configuration's Option says: a
+  // librarian who starts the program by hand (korvatab --statistics).
+  bool statisticsPage = false;
 };
 
 class TBatchForm : public QWidget {
@@ -71,7 +75,6 @@ class TBatchForm : public QWidget {
   // The table box changed: the table is looked up again.
   void PrintTabComboBoxChange();
   void ModeRadioGroupClick(int item);
-  void ButtonPanelResize();
   void GroupPanelResize();
   void PrintTabTabSheetResize();
   void PrintListTabSheetResize();
@@ -92,6 +95,8 @@ class TBatchForm : public QWidget {
   RunDescription Description() const;
   bool Closed() const { return closed_; }
   QString FormCaption() const { return caption_; }
+  // The window's caption for the page and the group chosen now.
+  QString GroupCaption() const;
   // Selects the list whose name (the entry before its first blank) is
   // `name`, without regard to case. False when there is none.
   bool SelectListByName(const std::string& name);
@@ -102,6 +107,7 @@ class TBatchForm : public QWidget {
     QLabel* DatabaseLabel = nullptr;
     QLabel* MaxMfnLabel = nullptr;
     QLabel* MarkedLabel = nullptr;
+    QLabel* SearchLabel = nullptr;
     QFrame* ButtonPanel = nullptr;
     QFrame* GroupPanel = nullptr;
     QPushButton* RunBitBtn = nullptr;
@@ -109,6 +115,7 @@ class TBatchForm : public QWidget {
     QGroupBox* TargetRadioGroup = nullptr;
     QButtonGroup* TargetButtons = nullptr;
     QProgressBar* TableProgressBar = nullptr;
+    QLabel* ProgressLabel = nullptr;
     QGroupBox* ModeRadioGroup = nullptr;
     QButtonGroup* ModeButtons = nullptr;
     QLineEdit* EditMin = nullptr;
@@ -130,6 +137,7 @@ class TBatchForm : public QWidget {
     QLineEdit* Parameter1Edit = nullptr;
     QLineEdit* Parameter2Edit = nullptr;
     QLineEdit* Parameter3Edit = nullptr;
+    StatisticsGrid* StatGrid = nullptr;
     QListWidget* StatListBox = nullptr;
     QListWidget* SortListBox = nullptr;
     QTableWidget* StatStringGrid = nullptr;
@@ -163,6 +171,14 @@ class TBatchForm : public QWidget {
   std::vector<StatRow> StatRows() const;
   std::string ChosenTableCode() const;
   void MarkedDropped();
+  // What the group controls show: which choices can be taken, the caption,
+  // the search handed over and what it finds.
+  void ShowGroupChoices();
+  void ShowHandedOverSearch();
+  // Run on the statistics page only with an element in the first row.
+  void ShowRunReadiness();
+  // The progress row of long runs: busy (no figure yet) or a percentage.
+  void ShowProgress(int percent);
   // The table run's progress bar and the Cancel that goes with it.
   class TableProgressBar : public TableProgress {
    public:
@@ -191,6 +207,7 @@ class TBatchForm : public QWidget {
   bool cancelRequested_ = false;
   TableProgressBar tableProgress_{*this};
   bool closed_ = false;
+  bool progressShown_ = false;
 };
 
 }  // namespace korva

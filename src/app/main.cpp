@@ -1,4 +1,4 @@
-// korvatab [config.ini]
+// korvatab [--statistics] [config.ini]
 // korvatab --batch --output FILE [--list NAME | --stat DEFINITION ...]
 //          [group option] [--password-file FILE] [config.ini]
 //
@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/batch_mode.h"
+#include "app/busy_converter.h"
 #include "app/gui_services.h"
 #include "app/workstation.h"
 #include "batch/document_converter.h"
@@ -21,7 +23,13 @@
 int main(int argc, char** argv) {
   korva::CommandLine line;
   std::string error;
-  if (!korva::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The window's statistics page for a librarian who starts the program by
+  // hand; a calling workstation chooses the page with Option.
+  auto statistics = std::find(arguments.begin(), arguments.end(), "--statistics");
+  bool statisticsPage = statistics != arguments.end();
+  if (statisticsPage) arguments.erase(statistics);
+  if (!korva::ParseCommandLine(arguments, line, error)) {
     if (!error.empty()) std::fprintf(stderr, "korvatab: %s\n", error.c_str());
     std::fputs(korva::kUsage, stderr);
     return 2;
@@ -30,6 +38,16 @@ int main(int argc, char** argv) {
     // Sockets and timers need an application object, not a display.
     QCoreApplication app(argc, argv);
     korva::InstallProgramTranslations(QLocale::system());
+    if (statisticsPage) {
+      std::fprintf(stderr, "korvatab: %s\n",
+                   QCoreApplication::translate("korva::StartOptions",
+                                               "--statistics выбирает страницу окна; пакетному "
+                                               "режиму статистика задаётся ключом --stat")
+                       .toLocal8Bit()
+                       .constData());
+      std::fputs(korva::kUsage, stderr);
+      return 2;
+    }
     korva::ServerLink link;
     korva::LibreOfficeConverter converter;
     return korva::RunBatchMode(link, line, &converter);
@@ -43,12 +61,17 @@ int main(int argc, char** argv) {
   korva::DesktopShellOpener shell;
   korva::LibreOfficeConverter converter;
   link.SetPrompts(&prompts);
-  korva::Workstation workstation(
-      {link, prompts, dialog, shell, korva::LibreOfficeWordBasic::Factory([] {
-         return !QPrinterInfo::availablePrinterNames().isEmpty();
-       }),
-       &converter},
-      line.config);
+  // A conversion takes seconds: the window shows that it works meanwhile.
+  korva::BusyConverter busyConverter(converter);
+  korva::FormServices services{link,
+                               prompts,
+                               dialog,
+                               shell,
+                               korva::LibreOfficeWordBasic::Factory(
+                                   [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); }),
+                               &busyConverter};
+  services.statisticsPage = statisticsPage;
+  korva::Workstation workstation(std::move(services), line.config);
   workstation.BatchForm().show();
   return app.exec();
 }

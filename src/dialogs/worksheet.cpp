@@ -104,6 +104,7 @@ bool Worksheet::Load(DialogServer& server, const WorksheetSetup& setup, const TD
   if (lines.empty()) {
     lines_ = BlockLines();
     rows_.clear();
+    title_.clear();
     scratch_ = record;
     return false;
   }
@@ -116,6 +117,7 @@ void Worksheet::Build(std::vector<std::string> lines, const WorksheetSetup& setu
                       const TDbRecord& record, const WorksheetFormatter& format) {
   rows_.clear();
   scratch_ = record;
+  title_ = lines.empty() ? std::string() : Shown(Trim(lines[0]));
   // Two header lines and the field count go; block k then begins at line
   // k × block size.
   std::optional<int32_t> count;

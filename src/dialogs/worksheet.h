@@ -132,6 +132,9 @@ class Worksheet {
   // block's menu reference, so that from then on it holds the menu itself.
   void PreloadMenus(DialogServer& server, const std::string& database);
 
+  // The file's first header line, the worksheet's own title (shown as
+  // text; empty when the file has none).
+  const std::string& Title() const { return title_; }
   std::vector<WorksheetRow>& Rows() { return rows_; }
   const std::vector<WorksheetRow>& Rows() const { return rows_; }
   // Line `offset` of row i's block (empty beyond the file).
@@ -157,6 +160,7 @@ class Worksheet {
  private:
   BlockLines lines_;
   std::vector<WorksheetRow> rows_;
+  std::string title_;
   TDbRecord scratch_;  // the record the defaults were evaluated over
 };
 

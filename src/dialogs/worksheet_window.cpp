@@ -1,5 +1,6 @@
 #include "dialogs/worksheet_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -102,6 +103,8 @@ WorksheetWindow::WorksheetWindow(const DialogEnv& env, QWidget* parent, const ch
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid_->verticalHeader()->hide();
+  // Tab leaves the grid for the buttons; rows move by Enter, Up and Down.
+  grid_->setTabKeyNavigation(false);
   grid_->horizontalHeader()->setSectionsMovable(false);
   grid_->horizontalHeader()->setSectionResizeMode(kValueColumn, QHeaderView::Stretch);
   grid_->horizontalHeader()->setStyleSheet(
@@ -136,6 +139,9 @@ WorksheetWindow::WorksheetWindow(const DialogEnv& env, QWidget* parent, const ch
 
   connect(grid_, &QTableWidget::currentCellChanged, this, &WorksheetWindow::CurrentCellChanged);
   grid_->viewport()->installEventFilter(this);
+  // The grid's own keys would move its current cell by themselves (and a
+  // typed letter would search the prompts): they take the editor's way.
+  grid_->installEventFilter(this);
   connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this] { PlaceCurrentEditor(); });
 }
@@ -226,20 +232,28 @@ void WorksheetWindow::CurrentCellChanged(int row, int column, int previousRow, i
     LeavingRow(previousRow);
     // A menu row grew for its buttons; left, it is one line again.
     grid_->setRowHeight(previousRow, grid_->verticalHeader()->defaultSectionSize());
-    if (QTableWidgetItem* old = grid_->item(previousRow, kPromptColumn)) {
-      QFont font = old->font();
-      font.setBold(false);
-      old->setFont(font);
-    }
   }
-  if (QTableWidgetItem* prompt = grid_->item(row, kPromptColumn)) {
-    QFont font = prompt->font();
-    font.setBold(true);
-    prompt->setFont(font);
-  }
+  MarkCurrentPrompt(row);
+  // The keyboard waits in the grid while the editors change places: a
+  // focused editor that is hidden hands the focus on, and an item view
+  // takes that as Tab and moves its current cell once more.
+  if (QWidget* focus = QApplication::focusWidget(); focus && grid_->isAncestorOf(focus))
+    grid_->setFocus(Qt::OtherFocusReason);
   HideEditors();
   RowEntered(row);
   PlaceCurrentEditor();
+}
+
+void WorksheetWindow::MarkCurrentPrompt(int row) {
+  // Every prompt is set, not only the one left: a move that came back
+  // through the prompt column names no row left, and would leave its bold.
+  for (int r = 0; r < grid_->rowCount(); ++r) {
+    QTableWidgetItem* prompt = grid_->item(r, kPromptColumn);
+    if (!prompt || prompt->font().bold() == (r == row)) continue;
+    QFont font = prompt->font();
+    font.setBold(r == row);
+    prompt->setFont(font);
+  }
 }
 
 void WorksheetWindow::HideEditors() {
@@ -284,7 +298,11 @@ void WorksheetWindow::ShowWarning(const std::string& text) {
 }
 
 int WorksheetWindow::RunDialog(QDialog& dialog) {
-  return runDialog ? runDialog(dialog) : dialog.exec();
+  int result = runDialog ? runDialog(dialog) : dialog.exec();
+  // Back from the picker the keyboard is the current row's again, not the
+  // button's that opened it.
+  if (QWidget* editor = ValueEditor()) editor->setFocus();
+  return result;
 }
 
 bool WorksheetWindow::EditorKey(QKeyEvent* event) {
@@ -329,6 +347,23 @@ void WorksheetWindow::WatchEditor(QWidget* editor) {
 }
 
 bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (EditorKey(key)) return true;
+    QWidget* editor = ValueEditor();
+    if (!editor && RowMode(CurrentRow()) == 7) editor = radio_;
+    bool typed = !key->text().isEmpty() && key->text()[0].isPrint();
+    bool moves = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown ||
+                 key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
+                 key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+    if (typed && editor && editor->isVisible()) {
+      // Typed into the grid: the value editor of the current row takes it.
+      editor->setFocus();
+      QCoreApplication::sendEvent(editor, event);
+      return true;
+    }
+    return typed || moves;
+  }
   if (watched == grid_->viewport()) {
     // The scroll bar coming or going changes the cells' width.
     if (event->type() == QEvent::Resize) PlaceCurrentEditor();
@@ -351,10 +386,13 @@ void WorksheetWindow::resizeEvent(QResizeEvent* event) {
   PlaceCurrentEditor();
 }
 
+QString WorksheetWindow::EntryCaption(int row) const {
+  return Q(Message(kEntryCaption) + ": \"" + Shown(RowLine(row, block_line::kPrompt)) + "\"");
+}
+
 void WorksheetWindow::RunEntryDialog(int row) {
   TAdvEntryForm& form = EntryForm();
-  form.setWindowTitle(
-      Q(Message(kEntryCaption) + ": \"" + Shown(RowLine(row, block_line::kPrompt)) + "\""));
+  form.setWindowTitle(EntryCaption(row));
   form.SetMode(RowMode(row));
   form.SetModeParameter(RowLine(row, block_line::kParameter));
   form.SetDatabase(database_);
@@ -377,8 +415,7 @@ void WorksheetWindow::RunEntryDialog(int row) {
 
 void WorksheetWindow::RunMemoDialog(int row) {
   TAdvEntryForm& form = EntryForm();
-  form.setWindowTitle(
-      Q(Message(kEntryCaption) + ": \"" + Shown(RowLine(row, block_line::kPrompt)) + "\""));
+  form.setWindowTitle(EntryCaption(row));
   form.SetMode(4);
   form.SetModeParameter(RowLine(row, block_line::kParameter));
   form.SetDatabase(database_);

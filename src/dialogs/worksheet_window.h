@@ -139,6 +139,8 @@ class WorksheetWindow : public QDialog {
   bool CommandRunning() const;
   std::string Message(int n) const { return env_.Message(n); }
 
+  // The caption of every picker a row opens: message 315 and the prompt.
+  QString EntryCaption(int row) const;
   // The entry button's common actions.
   // Modes 1, 2, 3 and 6: the entry dialog, its result spread over the rows.
   void RunEntryDialog(int row);
@@ -164,6 +166,8 @@ class WorksheetWindow : public QDialog {
 
  private:
   void CurrentCellChanged(int row, int column, int previousRow, int previousColumn);
+  // The current row's prompt bold, every other one plain.
+  void MarkCurrentPrompt(int row);
   void MenuClicked(int entry);
 
   std::unique_ptr<TAdvEntryForm> entry_;

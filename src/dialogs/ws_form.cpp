@@ -56,6 +56,9 @@ TWsForm::TWsForm(const DialogEnv& env, QWidget* parent)
   help_->setFrameShape(QFrame::StyledPanel);
   layout_->insertWidget(1, help_);
   WatchEditor(edit_);
+  // The row's keys work from its button too, which a click leaves focused.
+  WatchEditor(button0_);
+  WatchEditor(button1_);
 
   helpLineTimer_.setInterval(100);
   helpLineTimer_.setSingleShot(true);
@@ -94,6 +97,9 @@ void TWsForm::FormActivate() {
     grid_->show();
     return;
   }
+  // The worksheet's own title names what is asked better than the caller's
+  // general caption, which stays for a file without one.
+  if (!sheet_.Title().empty()) setWindowTitle(Q(sheet_.Title()));
   for (const WorksheetRow& row : sheet_.Rows()) rows.emplace_back(row.prompt, row.value);
   FillGrid(rows);
   for (int r = 0; r < RowCount(); ++r) {

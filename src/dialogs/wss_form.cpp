@@ -50,6 +50,8 @@ TWSSForm::TWSSForm(const DialogEnv& env, QWidget* parent)
   layout_->insertWidget(1, help_);
   WatchEditor(edit_);
   WatchEditor(mask_);
+  // The row's keys work from its button too, which a click leaves focused.
+  WatchEditor(button_);
 
   charsetTimer_.setInterval(100);
   charsetTimer_.setSingleShot(true);
@@ -257,6 +259,7 @@ void TWSSForm::WSSVarBitBtnClick() {
     RunEntryDialog(row);
   } else if (mode == 1) {
     TMultiMnuForm& form = MultiMenuForm();
+    form.setWindowTitle(EntryCaption(row));
     form.SetMenuSpec(RowLine(row, block_line::kParameter));
     form.SetCombinationRule(extra);
     form.SetDatabase(database_);
@@ -264,6 +267,7 @@ void TWSSForm::WSSVarBitBtnClick() {
       SetEditorText(Q(CombineValues(form.SelectedCodes(), extra)));
   } else if (mode == 2) {
     TMultiTrmFormMy& form = MultiTermForm();
+    form.setWindowTitle(EntryCaption(row));
     form.SetModeParameter(RowLine(row, block_line::kParameter));
     form.SetCombinationRule(extra);
     form.SetDatabase(database_);

@@ -101,6 +101,40 @@
     </message>
 </context>
 <context>
+    <name>korva::BusyConverter</name>
+    <message>
+        <source>Преобразование документа</source>
+        <translation>Converting the document</translation>
+    </message>
+    <message>
+        <source>LibreOffice преобразует документ; это займёт несколько секунд.</source>
+        <translation>LibreOffice is converting the document; this takes a few seconds.</translation>
+    </message>
+</context>
+<context>
+    <name>korva::LinkExchange</name>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Обращение к серверу КОРВА64 прервано. Повторить?</source>
+        <translation>The call to the KORVA64 server was interrupted. Try again?</translation>
+    </message>
+    <message>
+        <source>Произошла ошибка при получении данных от сервера (%1).</source>
+        <translation>An error occurred while receiving data from the server (%1).</translation>
+    </message>
+    <message>
+        <source>Сервер КОРВА64 не отвечает.</source>
+        <translation>The KORVA64 server does not answer.</translation>
+    </message>
+    <message>
+        <source>%1 Следует повторить обращение к серверу?</source>
+        <translation>%1 Call the server again?</translation>
+    </message>
+</context>
+<context>
     <name>korva::ListOutput</name>
     <message>
         <source>Сервер не знает этого сеанса (он был перезапущен?). Перезапустите программу.</source>
@@ -167,37 +201,10 @@
     </message>
 </context>
 <context>
-    <name>korva::TextResources</name>
+    <name>korva::StartOptions</name>
     <message>
-        <source>Ошибка при получении ресурса (%1). Повторить?</source>
-        <translation>Error while fetching a server file (%1). Try again?</translation>
-    </message>
-    <message>
-        <source>Ошибка при групповом получении ресурсов</source>
-        <translation>Error while fetching the server files</translation>
-    </message>
-</context>
-<context>
-    <name>korva::LinkExchange</name>
-    <message>
-        <source>Внимание!</source>
-        <translation>Attention!</translation>
-    </message>
-    <message>
-        <source>Обращение к серверу КОРВА64 прервано. Повторить?</source>
-        <translation>The call to the KORVA64 server was interrupted. Try again?</translation>
-    </message>
-    <message>
-        <source>Произошла ошибка при получении данных от сервера (%1).</source>
-        <translation>An error occurred while receiving data from the server (%1).</translation>
-    </message>
-    <message>
-        <source>Сервер КОРВА64 не отвечает.</source>
-        <translation>The KORVA64 server does not answer.</translation>
-    </message>
-    <message>
-        <source>%1 Следует повторить обращение к серверу?</source>
-        <translation>%1 Call the server again?</translation>
+        <source>--statistics выбирает страницу окна; пакетному режиму статистика задаётся ключом --stat</source>
+        <translation>--statistics chooses the window&apos;s page; the batch mode takes statistics with --stat</translation>
     </message>
 </context>
 <context>
@@ -224,6 +231,34 @@
     <message>
         <source>Верхняя граница номеров документов</source>
         <translation>Highest record number</translation>
+    </message>
+    <message>
+        <source>Все документы базы, кроме отмеченных (%1)</source>
+        <translation>All records of the database except the marked ones (%1)</translation>
+    </message>
+    <message>
+        <source>Печатаются все документы базы, кроме отмеченных (%1)</source>
+        <translation>Prints every record of the database except the marked ones (%1)</translation>
+    </message>
+    <message>
+        <source>Группу ограничивает поиск, переданный программе: %1</source>
+        <translation>The group is restricted by the search handed over to the program: %1</translation>
+    </message>
+    <message>
+        <source>найдено документов: %1</source>
+        <translation>records found: %1</translation>
+    </message>
+    <message>
+        <source>Отмеченные документы при поиске не используются.</source>
+        <translation>With a search, the marked records are not used.</translation>
+    </message>
+    <message>
+        <source>Выберите элемент данных в первой строке таблицы</source>
+        <translation>Choose a data element in the first row of the grid</translation>
+    </message>
+    <message>
+        <source>Таблица строится; «%1» прерывает построение.</source>
+        <translation>The table is being built; “%1” stops it.</translation>
     </message>
 </context>
 <context>
@@ -337,6 +372,17 @@
     <message>
         <source>Таблица будет выполнена не на отмеченных записях. Продолжить?</source>
         <translation>The table will not be run on the marked records. Continue?</translation>
+    </message>
+</context>
+<context>
+    <name>korva::TextResources</name>
+    <message>
+        <source>Ошибка при получении ресурса (%1). Повторить?</source>
+        <translation>Error while fetching a server file (%1). Try again?</translation>
+    </message>
+    <message>
+        <source>Ошибка при групповом получении ресурсов</source>
+        <translation>Error while fetching the server files</translation>
     </message>
 </context>
 </TS>

@@ -44,6 +44,11 @@ class StatisticsGrid : public QWidget {
   int CellIndex(int row, int column) const;
   QString CellText(int row, int column) const;
 
+  // Room for all five columns as designed, the header and four rows,
+  // without horizontal scrolling.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+
   // --- handlers ---
   // Places the overlay over the current cell when it is an element or sort
   // cell in view, copies the cell's text into it and focuses it; hides it

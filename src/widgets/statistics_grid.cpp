@@ -1,4 +1,4 @@
-#include "batch/statistics_grid.h"
+#include "widgets/statistics_grid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -185,6 +185,19 @@ int StatisticsGrid::CellIndex(int row, int column) const {
 QString StatisticsGrid::CellText(int row, int column) const {
   QTableWidgetItem* item = StatStringGrid->item(row, column);
   return item ? item->text() : QString();
+}
+
+QSize StatisticsGrid::minimumSizeHint() const {
+  int frame = 2 * StatStringGrid->frameWidth();
+  // The vertical scroll bar comes with more rows than fit: its room is kept.
+  int width = frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StatStringGrid);
+  for (int column : kStatColumnWidths) width += column;
+  return {width, frame + 5 * kStatRowHeight};
+}
+
+QSize StatisticsGrid::sizeHint() const {
+  QSize minimum = minimumSizeHint();
+  return {minimum.width(), minimum.height() + 3 * kStatRowHeight};
 }
 
 QListWidget* StatisticsGrid::ListOfColumn(int column) const {

@@ -2,7 +2,7 @@
 // as a librarian would: choosing elements and sort orders from the lists,
 // appending rows, Escape, scrolling, the number column of the last row, the
 // last column filling the grid, and the definitions the run then sends.
-#include "batch/statistics_grid.h"
+#include "widgets/statistics_grid.h"
 
 #include <gtest/gtest.h>
 
