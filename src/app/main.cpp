@@ -6,7 +6,6 @@
 // runs: both hand their run to the same run core.
 #include <QApplication>
 #include <QLocale>
-#include <QPrinterInfo>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,7 +20,13 @@
 int main(int argc, char** argv) {
   korva::CommandLine line;
   std::string error;
-  if (!korva::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!korva::ParseCommandLine(args, line, error)) {
+    // Read again with the program's translations, so that the refusal is
+    // in the desktop's language like every later message.
+    QCoreApplication app(argc, argv);
+    korva::InstallProgramTranslations(QLocale::system());
+    korva::ParseCommandLine(args, line, error);
     if (!error.empty()) std::fprintf(stderr, "korvatab: %s\n", error.c_str());
     std::fputs(korva::kUsage, stderr);
     return 2;
@@ -44,10 +49,7 @@ int main(int argc, char** argv) {
   korva::LibreOfficeConverter converter;
   link.SetPrompts(&prompts);
   korva::Workstation workstation(
-      {link, prompts, dialog, shell, korva::LibreOfficeWordBasic::Factory([] {
-         return !QPrinterInfo::availablePrinterNames().isEmpty();
-       }),
-       &converter},
+      {link, prompts, dialog, shell, korva::LibreOfficeWordBasic::Factory(), &converter},
       line.config);
   workstation.BatchForm().show();
   return app.exec();
