@@ -6,9 +6,10 @@
 
 #include "format/record.h"
 #include "link/line_breaks.h"
-#include "platform/text.h"
-#include "server/output_form.h"
 #include "link/return_codes.h"
+#include "platform/text.h"
+#include "server/document_texts.h"
+#include "server/output_form.h"
 #include "server/record_group.h"
 #include "server/rtf_document.h"
 #include "server/server_core.h"
@@ -35,13 +36,13 @@ std::string TrimBreaks(std::string text) {
 }
 
 std::optional<OutputForm> LoadForm(const DataDirectory& data, std::string_view db,
-                                   std::string_view reference) {
+                                   std::string_view reference, std::string_view language) {
   std::string name(reference);
   if (!name.empty() && name[0] == '@') name.erase(0, 1);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty() || !IsPlainName(name)) return std::nullopt;
-  std::optional<std::filesystem::path> file = data.FindFile(10, db, name + ".ofm");
-  if (!file) file = data.FindFile(0, {}, name + ".ofm");
+  std::optional<std::filesystem::path> file = data.FindFile(10, db, name + ".ofm", language);
+  if (!file) file = data.FindFile(0, {}, name + ".ofm", language);
   if (file) {
     std::optional<std::string> text = ReadWholeFile(*file);
     if (!text) return std::nullopt;
@@ -107,8 +108,9 @@ void WriteTotalRow(RtfDocument& doc, const OutputForm& form, const Totals& total
 
   std::vector<std::string> cells;
   std::vector<int> cellWidths;
-  std::string head = caption + ": " + std::to_string(totals.records);
-  if (!values.empty() && !values[0].empty()) head += "; " + values[0];
+  std::string head = caption;
+  if (form.totalCount) head += ": " + std::to_string(totals.records);
+  if (!values.empty() && !values[0].empty()) head += (form.totalCount ? "; " : ": ") + values[0];
   const size_t lead = form.numbered ? 1 : 0;
   int captionWidth = 0;
   for (size_t i = 0; i < lead + spanned; ++i) captionWidth += width(i);
@@ -121,8 +123,9 @@ void WriteTotalRow(RtfDocument& doc, const OutputForm& form, const Totals& total
   doc.TableRow(cells, cellWidths, true);
 }
 
-std::string ListTotalLine(const Totals& totals, const std::string& caption) {
-  return caption + ": " + std::to_string(totals.records);
+std::string ListTotalLine(const OutputForm& form, const Totals& totals,
+                          const std::string& caption) {
+  return form.totalCount ? caption + ": " + std::to_string(totals.records) : caption;
 }
 
 // What a "7" request asks for, read and checked.
@@ -132,6 +135,7 @@ struct PrintJob {
   std::vector<std::string> parameters;  // the filled-in parameter lines
   std::string heading;
   GroupSpec spec;
+  DocumentTexts texts;
 };
 
 // The document's heading. A header text the workstation made from its
@@ -165,9 +169,12 @@ std::string DocumentHeading(const std::string& headerText, const std::string& ti
 int ReadPrintJob(ServerCore& core, const Request& request, WorkerContext& worker, PrintJob& job) {
   job.db = core.Databases().Open(request.Param(0), worker.engine);
   if (!job.db) return kErrNoDatabase;
-  std::optional<OutputForm> form = LoadForm(core.Data(), job.db->Name(), request.Param(1));
+  std::optional<OutputForm> form =
+      LoadForm(core.Data(), job.db->Name(), request.Param(1), request.language);
   if (!form) return kErrNoOutputForm;
   job.form = std::move(*form);
+  job.texts = DocumentTexts::Load(core.Data(), request.language);
+  if (job.form.totalCaption.empty()) job.form.totalCaption = job.texts.Text("FORM_TOTAL");
   // The parameter text (request parameter 2): the workstation's three
   // parameter boxes, one line each; those filled in are printed under the
   // heading, so the reader sees what the list was made for.
@@ -262,7 +269,7 @@ std::vector<std::string> WriteDocument(const PrintJob& job, bool grouped,
   if (!form.list) {
     if (form.numbered) {
       widths.push_back(5);
-      captions.push_back("№");
+      captions.push_back(job.texts.Text("FORM_NUMBER"));
     }
     for (const OutputColumn& column : form.columns) {
       widths.push_back(column.width);
@@ -299,13 +306,13 @@ std::vector<std::string> WriteDocument(const PrintJob& job, bool grouped,
     if (groupEnds) {
       std::string caption = form.totalCaption + " (" + row.group + ")";
       if (form.list)
-        doc.Paragraph(ListTotalLine(group, caption), true);
+        doc.Paragraph(ListTotalLine(form, group, caption), true);
       else
         WriteTotalRow(doc, form, group, caption, widths);
     }
   }
   if (form.list)
-    doc.Paragraph(ListTotalLine(all, form.totalCaption), true);
+    doc.Paragraph(ListTotalLine(form, all, form.totalCaption), true);
   else
     WriteTotalRow(doc, form, all, form.totalCaption, widths);
   return doc.Finish();

@@ -7,9 +7,10 @@
 #include "format/record.h"
 #include "link/line_breaks.h"
 #include "link/menu_file.h"
-#include "platform/text.h"
-#include "server/output_form.h"
 #include "link/return_codes.h"
+#include "platform/text.h"
+#include "server/document_texts.h"
+#include "server/output_form.h"
 #include "server/record_group.h"
 #include "server/rtf_document.h"
 #include "server/server_core.h"
@@ -94,9 +95,10 @@ std::string_view CutCharacters(std::string_view text, int count) {
 
 // The descriptions of stt.mnu, to title each table.
 std::unordered_map<std::string, std::string> MenuDescriptions(const DataDirectory& data,
-                                                              std::string_view db) {
+                                                              std::string_view db,
+                                                              std::string_view language) {
   std::unordered_map<std::string, std::string> names;
-  std::optional<std::filesystem::path> file = data.FindFile(10, db, "stt.mnu");
+  std::optional<std::filesystem::path> file = data.FindFile(10, db, "stt.mnu", language);
   if (!file) return names;
   std::optional<std::string> text = ReadWholeFile(*file);
   if (!text) return names;
@@ -189,25 +191,28 @@ void ValueRow(RtfDocument& doc, const std::string& value, size_t count, size_t c
 // value, the rest added up in one row, and the total. The bars compare the
 // listed values with each other; the row of the rest, the sum of many
 // values, has no bar of its own, which would dwarf them.
-void WriteDistribution(RtfDocument& doc, const Tally& tally, int limit) {
+void WriteDistribution(RtfDocument& doc, const DocumentTexts& texts, const Tally& tally,
+                       int limit) {
   const auto& values = tally.values;
   size_t listed = limit > 0 ? std::min(values.size(), static_cast<size_t>(limit)) : values.size();
   size_t largest = 0;
   for (size_t i = 0; i < listed; ++i) largest = std::max(largest, values[i].second);
 
   const RtfCell noBars = {"", kBarRoom, kNoColour, CellFrame::kNone};
-  doc.TableRow(
-      {{"Значение", kValueWidth}, {"Количество", kCountWidth}, {"Доля, %", kShareWidth}, noBars},
-      true);
+  doc.TableRow({{texts.Text("STAT_VALUE"), kValueWidth},
+                {texts.Text("STAT_COUNT"), kCountWidth},
+                {texts.Text("STAT_SHARE"), kShareWidth},
+                noBars},
+               true);
   for (size_t i = 0; i < listed; ++i)
     ValueRow(doc, values[i].first, values[i].second, tally.counted, largest);
   if (listed < values.size()) {
     size_t rest = 0;
     for (size_t i = listed; i < values.size(); ++i) rest += values[i].second;
-    ValueRow(doc, "(другие: " + std::to_string(values.size() - listed) + ")", rest, tally.counted,
-             0);
+    ValueRow(doc, texts.Text("STAT_OTHERS", std::to_string(values.size() - listed)), rest,
+             tally.counted, 0);
   }
-  doc.TableRow({{"Всего: " + std::to_string(values.size()), kValueWidth},
+  doc.TableRow({{texts.Text("STAT_TOTAL", std::to_string(values.size())), kValueWidth},
                 {std::to_string(tally.counted), kCountWidth, kNoColour, CellFrame::kLines, true},
                 {tally.counted ? "100.0" : "0.0", kShareWidth, kNoColour, CellFrame::kLines, true},
                 noBars},
@@ -239,7 +244,8 @@ void CountValues(std::string_view output, int cut, Tally& tally) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     std::string converted;
     if (!IsValidUtf8(raw)) raw = converted = CodePage::Windows1251().ToUtf8(raw);
-    std::string_view value = Trim(CutCharacters(Trim(raw, kBlanksAndBreaks), cut), kBlanksAndBreaks);
+    std::string_view value =
+        Trim(CutCharacters(Trim(raw, kBlanksAndBreaks), cut), kBlanksAndBreaks);
     if (value.empty()) continue;
     ++tally.counted;
     auto it = tally.index.find(value);
@@ -276,12 +282,14 @@ int CountGroup(WorkerContext& worker, Database& db, const GroupSpec& spec,
 
 // The document: a heading, each definition's title (with its description
 // from stt.mnu) and table, the number of records.
-std::vector<std::string> WriteStatistics(const DataDirectory& data, const Database& db,
+std::vector<std::string> WriteStatistics(const DataDirectory& data, std::string_view language,
+                                         const Database& db,
                                          const std::vector<Definition>& definitions,
                                          std::vector<Tally>& tallies, size_t records) {
-  std::unordered_map<std::string, std::string> names = MenuDescriptions(data, db.Name());
+  std::unordered_map<std::string, std::string> names = MenuDescriptions(data, db.Name(), language);
+  const DocumentTexts texts = DocumentTexts::Load(data, language);
   RtfDocument doc;
-  doc.Heading("Статистика: " + db.Name());
+  doc.Heading(texts.Text("STAT_HEADING", db.Name()));
   for (size_t d = 0; d < definitions.size(); ++d) {
     const Definition& def = definitions[d];
     SortValues(tallies[d].values, def.order);
@@ -289,9 +297,9 @@ std::vector<std::string> WriteStatistics(const DataDirectory& data, const Databa
     std::string title = def.element;
     if (name != names.end() && !name->second.empty()) title += " — " + name->second;
     doc.Paragraph(title, true, kSpaceBeforeTable);
-    WriteDistribution(doc, tallies[d], def.limit);
+    WriteDistribution(doc, texts, tallies[d], def.limit);
   }
-  doc.Paragraph("Записей: " + std::to_string(records));
+  doc.Paragraph(texts.Text("STAT_RECORDS", std::to_string(records)));
   return doc.Finish();
 }
 
@@ -316,7 +324,8 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
     return;
   }
   out = {std::to_string(kOk)};
-  for (std::string& line : WriteStatistics(core.Data(), *db, definitions, tallies, records))
+  for (std::string& line :
+       WriteStatistics(core.Data(), request.language, *db, definitions, tallies, records))
     out.push_back(std::move(line));
 }
 

@@ -58,16 +58,29 @@ std::optional<fs::path> DataDirectory::PathDir(int pathNumber, std::string_view 
 }
 
 std::optional<fs::path> DataDirectory::FindFile(int pathNumber, std::string_view db,
-                                                std::string_view fileName) const {
+                                                std::string_view fileName,
+                                                std::string_view language) const {
   std::optional<fs::path> dir = PathDir(pathNumber, db);
   if (!dir) return std::nullopt;
-  std::optional<fs::path> file = FindNoCase(*dir, fileName);
-  std::error_code ec;
-  if (!file || !fs::is_regular_file(*file, ec)) return std::nullopt;
-  return file;
+  auto regular = [&dir](std::string_view name) -> std::optional<fs::path> {
+    std::optional<fs::path> file = FindNoCase(*dir, name);
+    std::error_code ec;
+    if (!file || !fs::is_regular_file(*file, ec)) return std::nullopt;
+    return file;
+  };
+  if (!language.empty() && IsPlainName(fileName)) {
+    size_t dot = fileName.rfind('.');
+    std::string_view stem = fileName.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? "" : fileName.substr(dot);
+    std::string localized = std::string(stem) + "_" + std::string(language);
+    localized += extension;
+    if (std::optional<fs::path> file = regular(localized)) return file;
+  }
+  return regular(fileName);
 }
 
-std::optional<std::string> DataDirectory::ReadFileSpec(std::string_view spec) const {
+std::optional<std::string> DataDirectory::ReadFileSpec(std::string_view spec,
+                                                       std::string_view language) const {
   size_t dot1 = spec.find('.');
   if (dot1 == std::string_view::npos) return std::nullopt;
   size_t dot2 = spec.find('.', dot1 + 1);
@@ -80,7 +93,7 @@ std::optional<std::string> DataDirectory::ReadFileSpec(std::string_view spec) co
     path = path * 10 + (c - '0');
   }
   std::optional<fs::path> file =
-      FindFile(path, spec.substr(dot1 + 1, dot2 - dot1 - 1), spec.substr(dot2 + 1));
+      FindFile(path, spec.substr(dot1 + 1, dot2 - dot1 - 1), spec.substr(dot2 + 1), language);
   if (!file) return std::nullopt;
   return ReadWholeFile(*file);
 }

@@ -38,10 +38,14 @@ class DataDirectory {
   // The directory of a text path number: 0 system, 1 deposit, 10 the database.
   std::optional<std::filesystem::path> PathDir(int pathNumber, std::string_view db) const;
   // A file of a path; std::nullopt when it is missing or the name is not plain.
+  // With a language ("en"), the file's variant for it is taken when there
+  // is one: "LANG_en.wss" for "LANG.wss", "stt_en.mnu" for "stt.mnu".
   std::optional<std::filesystem::path> FindFile(int pathNumber, std::string_view db,
-                                                std::string_view fileName) const;
+                                                std::string_view fileName,
+                                                std::string_view language = {}) const;
   // The text of a FileSpec "path.db.file"; std::nullopt when it is missing.
-  std::optional<std::string> ReadFileSpec(std::string_view spec) const;
+  std::optional<std::string> ReadFileSpec(std::string_view spec,
+                                          std::string_view language = {}) const;
 
  private:
   std::filesystem::path root_;

@@ -43,6 +43,8 @@ std::optional<OutputForm> ParseOutputForm(std::string_view text) {
       form.entryFormat = value;
     } else if (key == "TOTAL") {
       form.totalCaption = value;
+    } else if (key == "TOTALCOUNT") {
+      form.totalCount = value != "0";
     } else if (key == "FONTSIZE") {
       form.fontSize = LeadingDecimal(value).value_or(0);
     } else if (key == "LANDSCAPE") {

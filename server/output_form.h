@@ -25,7 +25,11 @@ struct OutputForm {
   std::string groupFormat;
   std::string entryFormat;            // lists
   std::vector<OutputColumn> columns;  // tables
-  std::string totalCaption = "Итого";
+  std::string totalCaption;           // empty: the document language's "total"
+  // The total rows give the number of records; a form whose records are
+  // already sums (a computed table's rows) turns that off, for the count
+  // of its rows would read as a total.
+  bool totalCount = true;
   int fontSize = 10;
   bool landscape = false;
 };

@@ -9,6 +9,19 @@ namespace {
 // The digits of a 64 MB limit and then some; a longer length line is junk.
 constexpr size_t kMaxLengthDigits = 12;
 
+// The language of a request's documents: a code of two to eight ASCII
+// letters, lower-cased; anything else (the empty spare line of most
+// clients, or a name that could reach outside a directory) is none.
+std::string RequestLanguage(std::string_view headerLine) {
+  if (headerLine.size() < 2 || headerLine.size() > 8) return {};
+  for (char c : headerLine)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return {};
+  std::string code(headerLine);
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return code;
+}
+
 }  // namespace
 
 const std::string& Request::Param(size_t i) const {
@@ -30,6 +43,7 @@ std::optional<Request> ParseRequestContent(std::string_view content) {
   request.sequenceNumber = lines[4];
   request.password = lines[5];
   request.user = lines[6];
+  request.language = RequestLanguage(lines[7]);
   request.retry = lines[9] == "1";
   request.params.assign(std::make_move_iterator(lines.begin() + 10),
                         std::make_move_iterator(lines.end()));

@@ -28,6 +28,7 @@ struct Request {
   std::string sequenceNumber;   // header line 3
   std::string password;         // header line 4
   std::string user;             // header line 5
+  std::string language;         // header line 6: the documents' language, lower case, or empty
   bool retry = false;           // header line 8 is "1" on a repeated request
   std::vector<std::string> params;
 

@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/start_up.h"
 #include "app/workstation_formats.h"
+#include "batch/document_converter.h"
 #include "batch/document_format.h"
 #include "batch/run_core.h"
 #include "dialogs/dialog_server.h"
@@ -102,7 +103,7 @@ std::string TableNames(const PrintPage& page) {
 }  // namespace
 
 const char kUsage[] =
-    "usage: korvatab [config.ini]\n"
+    "usage: korvatab [--statistics] [config.ini]\n"
     "       korvatab --batch --output FILE [--list NAME | --table NAME | --stat DEFINITION ...]\n"
     "                [--all | --marked | --range LOW-HIGH | --search EXPR]\n"
     "                [--answers FILE] [--field TEXT]\n"
@@ -264,6 +265,32 @@ int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* c
     Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no configuration file %1")).arg(Q(configPath)));
     return 1;
   }
+  // What can be known before the log-in is checked before it: a script
+  // learns at once that its output can never be written.
+  QFileInfo output(QString::fromStdString(line.output));
+  QFileInfo folder(output.absolutePath());
+  if (!folder.exists()) {
+    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                              "--output %1: the folder %2 does not exist; create it or name "
+                              "another"))
+             .arg(Q(line.output), folder.absoluteFilePath()));
+    return 1;
+  }
+  if (!folder.isDir() || !folder.isWritable()) {
+    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                              "--output %1: no permission to write in the folder %2"))
+             .arg(Q(line.output), folder.absoluteFilePath()));
+    return 1;
+  }
+  std::optional<DocumentFormat> format = FormatOfFileName(line.output);
+  if (format && *format != DocumentFormat::kRtf && (!converter || !converter->Available())) {
+    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
+                              "--output %1: .%2 files are made by LibreOffice, which is not "
+                              "installed; name an .rtf file, or install LibreOffice"))
+             .arg(Q(line.output), Q(InfoOf(*format).extension)));
+    return 1;
+  }
+
   std::string externalPassword, error;
   if (!ExternalPassword(line.passwordFile, externalPassword, error)) {
     Fail(Q(error));

@@ -19,6 +19,17 @@ QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
+// A long path holds no blank to wrap at, and the box would grow as wide as
+// the path; a zero-width space after each separator lets the line break
+// between folder names, never inside one.
+QString Wrappable(std::string_view text) {
+  QString out = Q(text);
+  for (qsizetype i = out.size(); i-- > 0;)
+    if ((out[i] == '/' || out[i] == '\\') && i + 1 < out.size() && !out[i + 1].isSpace())
+      out.insert(i + 1, QChar(0x200B));
+  return out;
+}
+
 QMessageBox::Icon BoxIcon(PromptIcon icon) {
   switch (icon) {
     case PromptIcon::kQuestion:
@@ -63,15 +74,15 @@ bool InstallProgramTranslations(const QLocale& locale) {
 }
 
 bool MessageBoxPrompts::AskYesNo(std::string_view caption, std::string_view text) {
-  QMessageBox box(QMessageBox::Question, Q(caption), Q(text), QMessageBox::Yes | QMessageBox::No,
-                  QApplication::activeWindow());
+  QMessageBox box(QMessageBox::Question, Q(caption), Wrappable(text),
+                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
   return box.exec() == QMessageBox::Yes;
 }
 
 void MessageBoxPrompts::ShowMessage(std::string_view caption, std::string_view text,
                                     PromptIcon icon) {
-  QMessageBox box(BoxIcon(icon), Q(caption), Q(text), QMessageBox::Ok,
+  QMessageBox box(BoxIcon(icon), Q(caption), Wrappable(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
@@ -86,7 +97,10 @@ std::optional<std::string> FileSaveDialog::Choose(const SaveDialogOptions& optio
   QStringList filters;
   QStringList suffixes;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    filters << parts[i] + " (" + parts[i + 1] + ")";
+    // The run core's filter texts are the fixed English ones; the person
+    // reads them in the program's language.
+    filters << QCoreApplication::translate("korva::DocumentFormat", parts[i].toUtf8().constData()) +
+                   " (" + parts[i + 1] + ")";
     suffixes << parts[i + 1].section('.', -1);
   }
   dialog.setNameFilters(filters);

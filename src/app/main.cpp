@@ -6,7 +6,6 @@
 // runs: both hand their run to the same run core.
 #include <QApplication>
 #include <QLocale>
-#include <QPrinterInfo>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -30,6 +29,11 @@ int main(int argc, char** argv) {
   bool statisticsPage = statistics != arguments.end();
   if (statisticsPage) arguments.erase(statistics);
   if (!korva::ParseCommandLine(arguments, line, error)) {
+    // Read again with the program's translations, so that the refusal is
+    // in the desktop's language like every later message.
+    QCoreApplication app(argc, argv);
+    korva::InstallProgramTranslations(QLocale::system());
+    korva::ParseCommandLine(arguments, line, error);
     if (!error.empty()) std::fprintf(stderr, "korvatab: %s\n", error.c_str());
     std::fputs(korva::kUsage, stderr);
     return 2;
@@ -63,13 +67,8 @@ int main(int argc, char** argv) {
   link.SetPrompts(&prompts);
   // A conversion takes seconds: the window shows that it works meanwhile.
   korva::BusyConverter busyConverter(converter);
-  korva::FormServices services{link,
-                               prompts,
-                               dialog,
-                               shell,
-                               korva::LibreOfficeWordBasic::Factory(
-                                   [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); }),
-                               &busyConverter};
+  korva::FormServices services{
+      link, prompts, dialog, shell, korva::LibreOfficeWordBasic::Factory(), &busyConverter};
   services.statisticsPage = statisticsPage;
   korva::Workstation workstation(std::move(services), line.config);
   workstation.BatchForm().show();

@@ -16,6 +16,7 @@ LogInSettings ReadLogInSettings(IniFile& config) {
   logIn.user = config.ReadString("MAIN", "UserName", "");
   logIn.port = config.ReadString("Main", "ServerPort", "6666");
   logIn.host = config.ReadString("Main", "ServerIP", "");
+  logIn.language = config.ReadString("Main", "DocLanguage", "");
   return logIn;
 }
 

@@ -142,4 +142,8 @@ ConversionResult LibreOfficeConverter::Convert(const std::string& rtfPath, Docum
   return ConversionResult::kConverted;
 }
 
+bool LibreOfficeConverter::Available() const {
+  return !program_.empty() && QFileInfo(QString::fromStdString(program_)).isExecutable();
+}
+
 }  // namespace korva

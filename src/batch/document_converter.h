@@ -28,6 +28,9 @@ class DocumentConverter {
   // `target` does not exist afterwards and `rtfPath` is untouched.
   virtual ConversionResult Convert(const std::string& rtfPath, DocumentFormat format,
                                    const std::string& target) = 0;
+  // False when there is certainly no program to convert with, so that a
+  // run can refuse a format before any work instead of after it.
+  virtual bool Available() const { return true; }
 };
 
 // LibreOffice run headless, once per document, with a profile of its own
@@ -51,6 +54,7 @@ class LibreOfficeConverter : public DocumentConverter {
 
   // The program that would run; empty when there is none.
   const std::string& Program() const { return program_; }
+  bool Available() const override;
 
  private:
   std::string RunOffice(const QString& work, const QStringList& conversion, const QString& input,

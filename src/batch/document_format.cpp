@@ -1,21 +1,33 @@
 #include "batch/document_format.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cctype>
 
 namespace korva {
 
+// The descriptions are the save dialog's filter texts as the run core
+// hands them over; the dialog shows them translated (context
+// "korva::DocumentFormat").
 const std::vector<DocumentFormatInfo>& DocumentFormats() {
   static const std::vector<DocumentFormatInfo> formats = {
-      {DocumentFormat::kRtf, "rtf", "File RTF", "", false},
-      {DocumentFormat::kPdf, "pdf", "File PDF", "pdf:writer_pdf_Export", false},
-      {DocumentFormat::kOdt, "odt", "File ODT", "odt:writer8", false},
-      {DocumentFormat::kDocx, "docx", "File DOCX", "docx:MS Word 2007 XML", false},
-      {DocumentFormat::kHtml, "html", "File HTML", "html:HTML (StarWriter)", false},
-      {DocumentFormat::kOds, "ods", "File ODS", "ods:calc8", true},
-      {DocumentFormat::kXlsx, "xlsx", "File XLSX", "xlsx:Calc MS Excel 2007 XML", true},
+      {DocumentFormat::kRtf, "rtf", QT_TRANSLATE_NOOP("korva::DocumentFormat", "File RTF"), "",
+       false},
+      {DocumentFormat::kPdf, "pdf", QT_TRANSLATE_NOOP("korva::DocumentFormat", "File PDF"),
+       "pdf:writer_pdf_Export", false},
+      {DocumentFormat::kOdt, "odt", QT_TRANSLATE_NOOP("korva::DocumentFormat", "File ODT"),
+       "odt:writer8", false},
+      {DocumentFormat::kDocx, "docx", QT_TRANSLATE_NOOP("korva::DocumentFormat", "File DOCX"),
+       "docx:MS Word 2007 XML", false},
+      {DocumentFormat::kHtml, "html", QT_TRANSLATE_NOOP("korva::DocumentFormat", "File HTML"),
+       "html:HTML (StarWriter)", false},
+      {DocumentFormat::kOds, "ods", QT_TRANSLATE_NOOP("korva::DocumentFormat", "File ODS"),
+       "ods:calc8", true},
+      {DocumentFormat::kXlsx, "xlsx", QT_TRANSLATE_NOOP("korva::DocumentFormat", "File XLSX"),
+       "xlsx:Calc MS Excel 2007 XML", true},
       // Comma, double quote, UTF-8.
-      {DocumentFormat::kCsv, "csv", "File CSV", "csv:Text - txt - csv (StarCalc):44,34,76", true},
+      {DocumentFormat::kCsv, "csv", QT_TRANSLATE_NOOP("korva::DocumentFormat", "File CSV"),
+       "csv:Text - txt - csv (StarCalc):44,34,76", true},
   };
   return formats;
 }

@@ -1,26 +1,41 @@
 #include "batch/libreoffice_word_basic.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
+
+#include "batch/document_converter.h"
 
 namespace korva {
 namespace {
 
-constexpr int kPrintTimeoutMs = 120000;
+constexpr int kSubmitTimeoutMs = 60000;
+
+QString Tr(const char* text) {
+  return QCoreApplication::translate("korva::LibreOfficeWordBasic", text);
+}
 
 }  // namespace
 
+bool LibreOfficeWordBasic::Fail(std::string why) {
+  failure_ = std::move(why);
+  return false;
+}
+
 bool LibreOfficeWordBasic::FileNew() {
+  failure_.clear();
   if (program_.empty()) {
     QString found = QStandardPaths::findExecutable("soffice");
     if (found.isEmpty()) found = QStandardPaths::findExecutable("libreoffice");
     program_ = found.toStdString();
   }
-  if (program_.empty()) return false;
+  if (program_.empty())
+    return Fail(Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
+                                     "не найден текстовый процессор (LibreOffice)"))
+                    .toStdString());
   // A profile of its own, so that a running office or another print job
-  // does not take the request over.
+  // does not take the request over; the PDF for the printer is made in it.
   profile_ = std::make_unique<QTemporaryDir>();
   return profile_->isValid();
 }
@@ -33,18 +48,49 @@ bool LibreOfficeWordBasic::InsertFile(const std::string& name, int /*confirmConv
 
 bool LibreOfficeWordBasic::FilePrint(int /*background*/, const std::string& fileName) {
   if (document_.empty() || fileName != document_) return false;
-  if (printerAvailable_ && !printerAvailable_()) return false;
-  QProcess office;
-  office.setProgram(QString::fromStdString(program_));
-  office.setArguments({"-env:UserInstallation=" + QUrl::fromLocalFile(profile_->path()).toString(),
-                       "--headless", "-p", QString::fromStdString(fileName)});
-  office.start();
-  if (!office.waitForStarted() || !office.waitForFinished(kPrintTimeoutMs)) {
-    office.kill();
-    office.waitForFinished();
-    return false;
+  std::string pdf = profile_->filePath("print.pdf").toStdString();
+  LibreOfficeConverter office(program_);
+  ConversionResult converted = office.Convert(fileName, DocumentFormat::kPdf, pdf);
+  if (converted != ConversionResult::kConverted)
+    return Fail(Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
+                                     "текстовый процессор (LibreOffice) не смог подготовить "
+                                     "документ к печати"))
+                    .toStdString());
+  return Submit(pdf);
+}
+
+bool LibreOfficeWordBasic::Submit(const std::string& pdf) {
+  QString lp = QString::fromStdString(lpProgram_);
+  if (lp.isEmpty()) lp = QStandardPaths::findExecutable("lp");
+  if (lp.isEmpty() || !QFileInfo(lp).isExecutable())
+    return Fail(Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
+                                     "на этом компьютере нет системы печати (CUPS, команда lp)"))
+                    .toStdString());
+  QProcess spooler;
+  spooler.setProgram(lp);
+  spooler.setArguments({"-t", QFileInfo(QString::fromStdString(document_)).completeBaseName(),
+                        QString::fromStdString(pdf)});
+  spooler.start();
+  if (!spooler.waitForStarted() || !spooler.waitForFinished(kSubmitTimeoutMs)) {
+    spooler.kill();
+    spooler.waitForFinished();
+    return Fail(Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic", "система печати не ответила"))
+                    .toStdString());
   }
-  return office.exitStatus() == QProcess::NormalExit && office.exitCode() == 0;
+  QString said = QString::fromLocal8Bit(spooler.readAllStandardOutput()).trimmed();
+  QString refused = QString::fromLocal8Bit(spooler.readAllStandardError()).trimmed();
+  // Only the spooler's "request id is PRINTER-N" shows that a queue took
+  // the job; a zero exit alone is not trusted.
+  if (spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0 &&
+      said.contains("request id is"))
+    return true;
+  if (refused.isEmpty()) refused = said;
+  return Fail(
+      Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic", "система печати не приняла задание: %1"))
+          .arg(refused.isEmpty()
+                   ? Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic", "причина не названа"))
+                   : refused)
+          .toStdString());
 }
 
 bool LibreOfficeWordBasic::FileClose(int /*option*/) {
@@ -57,10 +103,8 @@ bool LibreOfficeWordBasic::FileExit() {
   return true;
 }
 
-WordBasicFactory LibreOfficeWordBasic::Factory(PrinterCheck printerAvailable) {
-  return [printerAvailable] {
-    return std::make_unique<LibreOfficeWordBasic>(std::string(), printerAvailable);
-  };
+WordBasicFactory LibreOfficeWordBasic::Factory() {
+  return [] { return std::make_unique<LibreOfficeWordBasic>(); };
 }
 
 }  // namespace korva

@@ -1,15 +1,18 @@
 // The word processor on systems without OLE automation: LibreOffice run
 // headless, driven through the same calls. FileNew finds the program and
 // makes a private profile, InsertFile takes the document, FilePrint prints
-// it to the default printer and waits for the program to end.
+// it on the default printer of the print system (CUPS).
 //
-// LibreOffice ends "successfully" when there is no printer at all, having
-// printed nothing; FilePrint therefore fails when the printer check says
-// there is none, and the caller shows the document instead.
+// LibreOffice's headless build accepts its print option, ends with success
+// and submits nothing. FilePrint therefore renders the document to PDF with
+// LibreOffice and hands the PDF to the print system's `lp`, whose answer
+// ("request id is ...") is the proof that a printer took the job. When
+// there is no printer, no `lp`, or the job is refused, FilePrint fails and
+// FailureReason says why, in the words of the print system where it gave
+// any.
 #pragma once
 
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,26 +22,29 @@ namespace korva {
 
 class LibreOfficeWordBasic : public WordBasic {
  public:
-  using PrinterCheck = std::function<bool()>;
-
-  // `program` empty: "soffice" (or "libreoffice") from the PATH. Without a
-  // printer check a printer is taken to be there.
-  explicit LibreOfficeWordBasic(std::string program = {}, PrinterCheck printerAvailable = {})
-      : program_(std::move(program)), printerAvailable_(std::move(printerAvailable)) {}
+  // `program` empty: "soffice" (or "libreoffice") from the PATH; `lpProgram`
+  // empty: "lp" from the PATH.
+  explicit LibreOfficeWordBasic(std::string program = {}, std::string lpProgram = {})
+      : program_(std::move(program)), lpProgram_(std::move(lpProgram)) {}
 
   bool FileNew() override;
   bool InsertFile(const std::string& name, int confirmConversions) override;
   bool FilePrint(int background, const std::string& fileName) override;
   bool FileClose(int option) override;
   bool FileExit() override;
+  std::string FailureReason() const override { return failure_; }
 
-  static WordBasicFactory Factory(PrinterCheck printerAvailable);
+  static WordBasicFactory Factory();
 
  private:
+  bool Fail(std::string why);
+  bool Submit(const std::string& pdf);
+
   std::string program_;
-  PrinterCheck printerAvailable_;
+  std::string lpProgram_;
   std::unique_ptr<QTemporaryDir> profile_;
   std::string document_;
+  std::string failure_;
 };
 
 }  // namespace korva

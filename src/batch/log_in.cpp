@@ -20,6 +20,7 @@ LogInResult LogIn(ServerLink& link, const LogInSettings& settings, Prompts& prom
                   const MessageText& message) {
   link.SetWaitNoModal(settings.waitNoModal);
   link.SetWebServer(settings.webServer);
+  link.SetLanguage(settings.language);
   if (!settings.webCgi.empty()) link.SetGatewayPath(settings.webCgi);
 
   ResultList answer;

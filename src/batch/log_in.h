@@ -20,7 +20,8 @@ struct LogInSettings {
   std::string password;
   bool waitNoModal = false;
   bool webServer = false;
-  std::string webCgi;  // empty: the gateway path the link already holds
+  std::string webCgi;    // empty: the gateway path the link already holds
+  std::string language;  // of the server's documents; empty: the server's default
 };
 
 struct LogInResult {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -28,11 +30,11 @@ QString Tr(const char* text) {
   return QCoreApplication::translate("korva::OutputDestination", text);
 }
 
-void TellNotWritten(const OutputServices& services, const std::string& path) {
+void TellNotWritten(const OutputServices& services, const std::string& path, int error) {
   services.prompts.ShowMessage(
       services.message(msg::kCaptionError),
-      Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Не удалось записать файл %1"))
-          .arg(QString::fromStdString(path))
+      Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Не удалось записать файл %1: %2"))
+          .arg(QString::fromStdString(path), QString::fromStdString(WhyNotWritten(path, error)))
           .toStdString(),
       PromptIcon::kError);
 }
@@ -82,12 +84,47 @@ std::string OnlyRtfWritten(const std::string& target, ConversionResult result,
 
 }  // namespace
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+bool WriteWholeFile(const std::string& path, const std::string& bytes, int* error) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << bytes;
-  out.close();
-  return static_cast<bool>(out);
+  if (out) {
+    out << bytes;
+    out.close();
+    if (out) return true;
+  }
+  if (error) *error = errno;
+  return false;
+}
+
+std::string WhyNotWritten(const std::string& path, int error) {
+  std::filesystem::path file(path);
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  QString name = QString::fromStdString(folder.string());
+  if (!std::filesystem::exists(folder, ec))
+    return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                "папки %1 нет; выберите другую папку или создайте эту"))
+        .arg(name)
+        .toStdString();
+  if (!std::filesystem::is_directory(folder, ec))
+    return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "%1 — не папка, а файл"))
+        .arg(name)
+        .toStdString();
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    if (std::filesystem::exists(file, ec))
+      return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                  "файл защищён от записи или нет прав на его изменение"))
+          .toStdString();
+    return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                "нет прав на запись в папку %1; выберите другую папку"))
+        .arg(name)
+        .toStdString();
+  }
+  if (error == ENOSPC)
+    return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "на диске нет места")).toStdString();
+  if (error != 0) return std::strerror(error);
+  return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "причина неизвестна")).toStdString();
 }
 
 std::string NoTablesForASpreadsheet(const std::string& path) {
@@ -117,12 +154,27 @@ std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
   SaveDialogOptions options;
   options.title = title;
   options.initialDirectory = workdir;
-  options.filter = DocumentFilter(withSpreadsheets);
+  // Without LibreOffice only RTF can be made: the other formats are not
+  // offered, rather than refused after the whole run.
+  const bool rtfOnly = services.converter && !services.converter->Available();
+  options.filter = rtfOnly ? std::string("File RTF|*.rtf") : DocumentFilter(withSpreadsheets);
   for (;;) {
     std::optional<std::string> chosen = services.saveDialog.Choose(options);
     if (!chosen) return std::nullopt;
-    DocumentTarget target =
-        ResolveDocumentTarget(*chosen, services.saveDialog.FilterIndex(), withSpreadsheets);
+    DocumentTarget target = ResolveDocumentTarget(
+        *chosen, rtfOnly ? 0 : services.saveDialog.FilterIndex(), withSpreadsheets);
+    if (rtfOnly && target.format != DocumentFormat::kRtf) {
+      services.prompts.ShowMessage(
+          services.message(msg::kCaptionError),
+          Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                               "Файл %1 не записан: файлы .%2 делает LibreOffice, а он не "
+                               "установлен. Сохраните документ в формате RTF (.rtf)."))
+              .arg(QString::fromStdString(target.path),
+                   QString::fromStdString(InfoOf(target.format).extension))
+              .toStdString(),
+          PromptIcon::kInformation);
+      continue;
+    }
     if (IsSpreadsheet(target.format) && !withSpreadsheets) {
       services.prompts.ShowMessage(services.message(msg::kCaptionError),
                                    NoTablesForASpreadsheet(target.path), PromptIcon::kInformation);
@@ -140,17 +192,18 @@ std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
 OutputOutcome SaveDocumentAs(const OutputServices& services, const DocumentTarget& target,
                              const std::vector<std::string>& resultLines, bool alreadyRtf) {
   std::string document = alreadyRtf ? Joined(resultLines) : ResultDocument(resultLines);
+  int error = 0;
   if (target.format == DocumentFormat::kRtf) {
-    if (!WriteWholeFile(target.path, document)) {
-      TellNotWritten(services, target.path);
+    if (!WriteWholeFile(target.path, document, &error)) {
+      TellNotWritten(services, target.path, error);
       return OutputOutcome::kFailed;
     }
   } else {
     // The RTF waits beside the target while it is converted, and stays there
     // only when it is all the user gets.
     std::string rtf = FreeRtfNameBeside(target.path);
-    if (!WriteWholeFile(rtf, document)) {
-      TellNotWritten(services, target.path);
+    if (!WriteWholeFile(rtf, document, &error)) {
+      TellNotWritten(services, target.path, error);
       return OutputOutcome::kFailed;
     }
     ConversionResult result = services.converter
@@ -191,43 +244,63 @@ OutputOutcome OutputToFile(const OutputServices& services, const std::string& ti
   return outcome;
 }
 
-PrintResult PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file) {
+PrintResult PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file,
+                               std::string* reason) {
   std::unique_ptr<WordBasic> word = factory ? factory() : nullptr;
-  if (!word || !word->FileNew()) return PrintResult::kNoWordProcessor;
-  return word->InsertFile(file, 0) && word->FilePrint(0, file) && word->FileClose(2) &&
-                 word->FileExit()
-             ? PrintResult::kPrinted
-             : PrintResult::kNotPrinted;
+  PrintResult result = PrintResult::kPrinted;
+  if (!word || !word->FileNew())
+    result = PrintResult::kNoWordProcessor;
+  else if (!(word->InsertFile(file, 0) && word->FilePrint(0, file) && word->FileClose(2) &&
+             word->FileExit()))
+    result = PrintResult::kNotPrinted;
+  if (result != PrintResult::kPrinted && reason && word) *reason = word->FailureReason();
+  return result;
 }
 
 OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::string& workdir,
                                     const std::vector<std::string>& resultLines, bool alreadyRtf) {
   std::string file = workdir + "@@temp.rtf";
   std::string bytes = alreadyRtf ? Joined(resultLines) : ResultDocument(resultLines);
-  if (!WriteWholeFile(file, bytes)) {
-    TellNotWritten(services, file);
+  int error = 0;
+  if (!WriteWholeFile(file, bytes, &error)) {
+    TellNotWritten(services, file, error);
     return OutputOutcome::kFailed;
   }
-  PrintResult printed = PrintWithWordBasic(services.wordBasic, file);
-  if (printed == PrintResult::kPrinted) return OutputOutcome::kPrinted;
-  // The person asked for paper: say why there is none, and where the
-  // document is, whether the viewer shows it or not.
-  QString why = printed == PrintResult::kNoWordProcessor
-                    ? Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                                           "Документ не напечатан: не найден текстовый процессор "
-                                           "(LibreOffice)."))
-                    : Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                                           "Документ не напечатан: текстовый процессор не смог его "
-                                           "напечатать (принтер не настроен?)."));
+  std::string reason;
+  PrintResult printed = PrintWithWordBasic(services.wordBasic, file, &reason);
+  std::error_code ec;
+  if (printed == PrintResult::kPrinted) {
+    // The printer has its own copy now; the scratch file is not left behind.
+    std::filesystem::remove(file, ec);
+    return OutputOutcome::kPrinted;
+  }
+  // The person asked for paper: say why there is none, and keep the
+  // document under a name of its own (the scratch name would be taken by
+  // the next print), whether the viewer shows it or not.
+  std::string kept = FreeRtfNameBeside(workdir + "unprinted.rtf");
+  std::filesystem::rename(file, kept, ec);
+  if (ec) kept = file;
+  QString why;
+  if (!reason.empty())
+    why = Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Документ не напечатан: %1."))
+              .arg(QString::fromStdString(reason));
+  else if (printed == PrintResult::kNoWordProcessor)
+    why = Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                               "Документ не напечатан: не найден текстовый процессор "
+                               "(LibreOffice)."));
+  else
+    why = Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
+                               "Документ не напечатан: текстовый процессор не смог его "
+                               "напечатать (принтер не настроен?)."));
   QString where =
-      services.shell.Open(file)
+      services.shell.Open(kept)
           ? Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Он открыт для просмотра; файл: %1"))
           : Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
                                  "Открыть его для просмотра тоже не удалось: нет "
                                  "программы для файлов RTF. Документ сохранён в "
                                  "файле %1"));
   services.prompts.ShowMessage(services.message(msg::kCaptionError),
-                               (why + " " + where.arg(QString::fromStdString(file))).toStdString(),
+                               (why + " " + where.arg(QString::fromStdString(kept))).toStdString(),
                                PromptIcon::kWarning);
   return OutputOutcome::kPrinted;
 }

@@ -20,8 +20,14 @@ enum class OutputOutcome {
   kRtfOnly,    // not converted: only the RTF was written, and the user was told where
 };
 
-// Replaces the file's content with `bytes`; false when it cannot.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// Replaces the file's content with `bytes`; false when it cannot, with the
+// system's error number in `error`.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, int* error = nullptr);
+
+// Why a file could not be written, in words for the user: the folder is
+// missing or no folder, there is no permission, the disk is full, or the
+// system's own text for `error`.
+std::string WhyNotWritten(const std::string& path, int error);
 
 // Why a list (which has no tables) is not saved under `path`, a
 // spreadsheet's name, and which formats it can be saved in.
@@ -58,9 +64,11 @@ OutputOutcome OutputToFile(const OutputServices& services, const std::string& ti
                            const std::string& workdir, const std::vector<std::string>& resultLines,
                            std::string* writtenPath = nullptr, bool withSpreadsheets = false);
 
-// The word-processor destination through workdir + "@@temp.rtf"; when it
-// does not print, the shell shows the document and the user is told why it
-// was not printed and where it is. When the
+// The word-processor destination through workdir + "@@temp.rtf", removed
+// once the document is printed; when it does not print, the document is
+// kept as workdir + "unprinted.rtf" (or "unprinted-2.rtf" and on), the
+// shell shows it and the user is told why it was not printed and where it
+// is. When the
 // document is already RTF of its own (the computed tables), pass
 // `alreadyRtf`: the lines are then saved as they are.
 OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::string& workdir,
@@ -74,6 +82,8 @@ enum class PrintResult {
 };
 
 // The call order on the automation object, up to the first failure.
-PrintResult PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file);
+// `reason` gets the object's own account of a failure, when it gives one.
+PrintResult PrintWithWordBasic(const WordBasicFactory& factory, const std::string& file,
+                               std::string* reason = nullptr);
 
 }  // namespace korva

@@ -82,6 +82,8 @@ class WordBasic {
   virtual bool FilePrint(int background, const std::string& fileName) = 0;
   virtual bool FileClose(int option) = 0;
   virtual bool FileExit() = 0;
+  // Why the last call failed, in words for the user; empty when unknown.
+  virtual std::string FailureReason() const { return {}; }
 };
 
 // Creates the automation object; null when there is none.

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "link/program_end.h"
-#include "link/request_params.h"
 #include "link/prompts.h"
+#include "link/request_params.h"
 #include "link/wait_view.h"
 
 namespace korva {
@@ -64,7 +64,7 @@ std::string LinkExchange::BuildRequestHeader(std::string_view commandCode) {
   ++sequenceNumber_;
   commandCode_ = commandCode;
   abortClicks_ = 1;
-  return FormatRequestHeader(CurrentHeader());
+  return FormatRequestHeader(CurrentHeader(), language_);
 }
 
 void LinkExchange::SetLinkState(int state) {

@@ -57,6 +57,8 @@ class LinkExchange : public QObject {
   const std::string& Host() const { return host_; }
   void SetPort(std::string port) { port_ = std::move(port); }
   const std::string& Port() const { return port_; }
+  // The language asked of the server for its documents, sent with every request.
+  void SetLanguage(std::string language) { language_ = std::move(language); }
 
   // Null prompts answer every question with No; a null program end ends the
   // process (ExitProgram).
@@ -159,6 +161,7 @@ class LinkExchange : public QObject {
   std::string workstationCode_;
   std::string password_;
   std::string user_;
+  std::string language_;
   std::string clientId_;
   int64_t sequenceNumber_ = 0;
   std::string commandCode_;

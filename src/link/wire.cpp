@@ -22,17 +22,19 @@ int PortNumber(std::string_view port) {
   return ParseDecimal(port).value_or(kDefaultPort);
 }
 
-std::string FormatRequestHeader(const RequestHeader& header) {
+std::string FormatRequestHeader(const RequestHeader& header, std::string_view language) {
   std::string out;
   out.reserve(header.workstationCode.size() + header.commandCode.size() + header.clientId.size() +
-              header.sequenceNumber.size() + header.password.size() + header.user.size() + 9);
+              header.sequenceNumber.size() + header.password.size() + header.user.size() +
+              language.size() + 9);
   AppendLine(out, header.workstationCode, "\n");
   AppendLine(out, header.commandCode, "\n");
   AppendLine(out, header.clientId, "\n");
   AppendLine(out, header.sequenceNumber, "\n");
   AppendLine(out, header.password, "\n");
   AppendLine(out, header.user, "\n");
-  out.append("\n\n\n");
+  AppendLine(out, language, "\n");
+  out.append("\n\n");
   return out;
 }
 

@@ -132,8 +132,11 @@ struct RequestHeader {
 };
 
 // The nine header lines, each ended by LF: workstation code, command code,
-// client id, sequence number, password, user and three empty lines.
-std::string FormatRequestHeader(const RequestHeader& header);
+// client id, sequence number, password, user, the language and two empty
+// lines. The language ("en") asks korva-server for its documents in that
+// language (empty: the server's default); it travels in the first spare
+// line, which servers that know nothing of it ignore.
+std::string FormatRequestHeader(const RequestHeader& header, std::string_view language = {});
 
 // The port a text names: its decimal value, 6666 when it is no number.
 int PortNumber(std::string_view port);

@@ -3,9 +3,12 @@
 // LibreOffice converter with stand-in programs that succeed, fail or hang.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -135,6 +138,7 @@ class StandInConverter : public DocumentConverter {
           << InfoOf(format).extension << ":" << ReadFileBytes(rtfPath);
     return result;
   }
+  bool Available() const override { return available; }
   struct Call {
     std::string rtf;
     std::string target;
@@ -143,6 +147,7 @@ class StandInConverter : public DocumentConverter {
   };
   std::vector<Call> calls;
   ConversionResult result = ConversionResult::kConverted;
+  bool available = true;
 };
 
 class DocumentOutputTest : public ::testing::Test {
@@ -205,6 +210,54 @@ TEST_F(DocumentOutputTest, AnUndeletableTargetBringsTheDialogBack) {
   EXPECT_EQ(dialog.Shown().size(), 2u);
   EXPECT_EQ(written, Path("free.odt"));
   EXPECT_TRUE(fs::exists(Path("busy.odt/inside")));
+}
+
+// Without LibreOffice the dialog offers RTF alone, and a name of another
+// format is refused before anything is written, with the reason.
+TEST_F(DocumentOutputTest, WithoutLibreOfficeOnlyRtfIsOffered) {
+  converter.available = false;
+  dialog.SetNextFileName(Path("report.pdf"));
+  dialog.SetNextFileName(Path("report"), 1);  // the filter index of a dialog that had PDF
+  std::string written;
+  ASSERT_EQ(Save(&converter, &written), RunOutcome::kOutput);
+  ASSERT_EQ(dialog.Shown().size(), 2u);
+  EXPECT_EQ(dialog.Shown()[0].filter, "File RTF|*.rtf");
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_NE(prompts.Messages()[0].find(Path("report.pdf")), std::string::npos);
+  EXPECT_NE(prompts.Messages()[0].find("LibreOffice"), std::string::npos);
+  EXPECT_TRUE(converter.calls.empty());
+  EXPECT_EQ(written, Path("report.rtf"));
+  EXPECT_FALSE(fs::exists(Path("report.pdf")));
+}
+
+// A file that cannot be written says why: the folder is missing, or there
+// is no permission to write in it.
+TEST_F(DocumentOutputTest, AFileThatCannotBeWrittenSaysWhy) {
+  fs::create_directories(Path("locked"));
+  fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::string file;
+    std::string why;
+  } cases[] = {
+      {Path("no/such/folder/report.rtf"), "папки " + Path("no/such/folder") + " нет"},
+      {Path("locked/report.rtf"), "нет прав на запись в папку " + Path("locked")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    // root writes anywhere: the permission case has nothing to show there
+    if (c.file == Path("locked/report.rtf") && ::geteuid() == 0) continue;
+    prompts.ClearLog();
+    dialog.SetNextFileName(c.file);
+    EXPECT_EQ(Save(&converter), RunOutcome::kStopped);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_NE(prompts.Messages()[0].find(c.why), std::string::npos) << prompts.Messages()[0];
+    EXPECT_NE(prompts.Messages()[0].find(c.file), std::string::npos) << prompts.Messages()[0];
+  }
+  // The system's refusal, as root meets it on a read-only mount.
+  std::string folder = workdir.substr(0, workdir.size() - 1);
+  EXPECT_EQ(WhyNotWritten(Path("report.rtf"), EACCES),
+            "нет прав на запись в папку " + folder + "; выберите другую папку");
+  fs::permissions(Path("locked"), fs::perms::owner_all);
 }
 
 // A list has no tables: a spreadsheet's name brings a message and the

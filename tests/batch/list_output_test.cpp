@@ -277,11 +277,12 @@ TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
             (std::vector<std::string>{"FileNew", "InsertFile " + temp + " 0", "FilePrint 0 " + temp,
                                       "FileClose 2", "FileExit"}));
   EXPECT_TRUE(shell.opened.empty());
-  EXPECT_EQ(ReadFileBytes(temp).rfind("{\\rtf1", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(temp));  // printed: no scratch file stays
   EXPECT_TRUE(dialog.Shown().empty());
 
-  // Not printed: the shell shows the document, and the user learns why
-  // there is no paper and where the document is.
+  // Not printed: the document is kept under a name of its own, the shell
+  // shows it, and the user learns why there is no paper and where it is.
+  std::string kept = input.workdir + "unprinted.rtf";
   struct Case {
     const char* name;
     bool wordPresent;
@@ -306,12 +307,15 @@ TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
     shell.succeed = c.shown;
     ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
     EXPECT_EQ(wordCalls.size(), c.calls);
-    EXPECT_EQ(shell.opened, std::vector<std::string>{temp});
+    EXPECT_EQ(shell.opened, std::vector<std::string>{kept});
     ASSERT_EQ(prompts.Messages().size(), 1u);
     std::string message = prompts.Messages()[0];
     EXPECT_NE(message.find(c.why), std::string::npos) << message;
     EXPECT_NE(message.find(c.where), std::string::npos) << message;
-    EXPECT_NE(message.find(temp), std::string::npos) << message;
+    EXPECT_NE(message.find(kept), std::string::npos) << message;
+    EXPECT_EQ(ReadFileBytes(kept).rfind("{\\rtf1", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    kept = input.workdir + "unprinted-" + std::to_string(&c - cases + 2) + ".rtf";
   }
 }
 

@@ -354,41 +354,59 @@ TEST_F(BatchEndToEnd, APdfNamedOnTheCommandLineIsConvertedFromTheRtf) {
   EXPECT_TRUE(text.contains("Практикум: базы данных / Овчинников, 2024")) << text.toStdString();
 }
 
-// No office program, or one that fails: the run ends with status 1, names
-// the RTF that was written instead, and prints no path as written.
+// An office program that fails: the run ends with status 1, names the RTF
+// that was written instead, and prints no path as written.
 TEST_F(BatchEndToEnd, WithoutAConversionOnlyTheRtfIsWrittenAndNamed) {
   StartServer(KORVA_DEMO_DATA);
-  std::string bin = dir.path().toStdString() + "/bin";
-  std::filesystem::create_directories(bin);
   std::string failing = dir.path().toStdString() + "/failing";
   std::filesystem::create_directories(failing);
   std::ofstream(failing + "/soffice") << "#!/bin/sh\necho 'cannot convert' >&2\nexit 1\n";
   std::filesystem::permissions(failing + "/soffice", std::filesystem::perms::owner_all);
+  WriteConfig("secret", "CATALOG", 5200);
+  QFile::remove(dir.path() + "/report.rtf");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PATH", QString::fromStdString(failing));
+  QString err, out;
+  EXPECT_EQ(Run({"--batch", "--output", "report.odt", "--stat", "101", "run.ini"}, err, env, &out),
+            1);
+  EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+  EXPECT_TRUE(err.contains(dir.path() + "/report.odt")) << err.toStdString();
+  EXPECT_TRUE(err.contains("Записать можно только RTF")) << err.toStdString();
+  EXPECT_TRUE(err.contains("LibreOffice не смог преобразовать документ")) << err.toStdString();
+  EXPECT_TRUE(err.contains(dir.path() + "/report.rtf")) << err.toStdString();
+  EXPECT_FALSE(err.contains("nothing was printed")) << err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path() + "/report.odt"));
+  EXPECT_NE(ReadFileBytes(dir.path() + "/report.rtf").find("rus"), std::string::npos);
+}
+
+// What can never succeed is refused before the log-in, with what to do:
+// an output folder that does not exist, and a format that needs
+// LibreOffice where there is none. The server sees no request.
+TEST_F(BatchEndToEnd, AnImpossibleOutputIsRefusedBeforeTheLogIn) {
+  std::string bin = dir.path().toStdString() + "/bin";  // a PATH without LibreOffice
+  std::filesystem::create_directories(bin);
+  QProcessEnvironment noOffice = QProcessEnvironment::systemEnvironment();
+  noOffice.insert("PATH", QString::fromStdString(bin));
   struct Case {
-    std::string path;
+    QString output;
+    QProcessEnvironment env;
     QString why;
   } cases[] = {
-      {bin, "LibreOffice не найден"},
-      {failing, "LibreOffice не смог преобразовать документ"},
+      {"missing/list.rtf", QProcessEnvironment::systemEnvironment(),
+       "the folder " + dir.path() + "/missing does not exist"},
+      {"list.pdf", noOffice, ".pdf files are made by LibreOffice, which is not installed"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    WriteConfig("secret", "CATALOG", 5200);
-    QFile::remove(dir.path() + "/report.rtf");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PATH", QString::fromStdString(c.path));
-    QString err, out;
-    EXPECT_EQ(
-        Run({"--batch", "--output", "report.odt", "--stat", "101", "run.ini"}, err, env, &out), 1);
-    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
-    EXPECT_TRUE(err.contains(dir.path() + "/report.odt")) << err.toStdString();
-    EXPECT_TRUE(err.contains("Записать можно только RTF")) << err.toStdString();
+    SCOPED_TRACE(c.output.toStdString());
+    WriteConfig("secret");
+    QString err;
+    EXPECT_EQ(Run({"--batch", "--output", c.output, "--list", "brief", "run.ini"}, err, c.env), 1);
     EXPECT_TRUE(err.contains(c.why)) << err.toStdString();
-    EXPECT_TRUE(err.contains(dir.path() + "/report.rtf")) << err.toStdString();
-    EXPECT_FALSE(err.contains("nothing was printed")) << err.toStdString();
-    EXPECT_FALSE(QFile::exists(dir.path() + "/report.odt"));
-    EXPECT_NE(ReadFileBytes(dir.path() + "/report.rtf").find("rus"), std::string::npos);
+    EXPECT_TRUE(err.contains(c.output)) << err.toStdString();
+    // Refused before the log-in: the password is still in the file.
+    EXPECT_NE(Config().find("UserPassword=secret"), std::string::npos) << Config();
   }
+  EXPECT_FALSE(QFile::exists(dir.path() + "/list.rtf"));
 }
 
 TEST_F(BatchEndToEnd, AMissingConfigurationFileIsNamedAndNotCreated) {

@@ -240,6 +240,8 @@ TEST_F(TableEndToEnd, GatheringPrintsALineForEveryRecordOfEveryDatabase) {
   EXPECT_EQ(Total(lines, "Итого").first, std::to_string(found));
 }
 
+// Counts of documents print as whole numbers, and the total line holds the
+// sum of the rows.
 TEST_F(TableEndToEnd, ComputedTablesCountEachRowsRecords) {
   if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   std::vector<std::string> dyn = Document("DYN");
@@ -249,24 +251,31 @@ TEST_F(TableEndToEnd, ComputedTablesCountEachRowsRecords) {
   const char* months[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                           "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
   int rows = 0;
+  size_t year = 0;
   for (int m = 1; m <= 12; ++m) {
     std::vector<int> month =
         Hits(std::string("\"DP=2023") + (m < 10 ? "0" : "") + std::to_string(m) + "$\"");
     std::string caption = std::string(months[m - 1]) + " 2023";
     if (month.empty()) continue;
     ++rows;
-    EXPECT_EQ(After(dyn, caption), std::to_string(month.size()) + ".00") << caption;
+    year += month.size();
+    EXPECT_EQ(After(dyn, caption), std::to_string(month.size())) << caption;
   }
   EXPECT_GT(rows, 6);
+  // The year's line adds the months' documents up; it does not count rows.
+  EXPECT_EQ(After(dyn, "За год"), std::to_string(year));
 
   std::vector<std::string> lang = Document("LANG");
+  size_t stock = 0;
   std::map<std::string, std::string> languages = {
       {"русский", "RUS"}, {"английский", "ENG"}, {"немецкий", "GER"}, {"французский", "FRE"}};
   for (const auto& [caption, code] : languages) {
     std::vector<int> books = Hits("J=" + code);
     ASSERT_FALSE(books.empty()) << code;
-    EXPECT_EQ(After(lang, caption), std::to_string(books.size()) + ".00") << caption;
+    stock += books.size();
+    EXPECT_EQ(After(lang, caption), std::to_string(books.size())) << caption;
   }
+  EXPECT_EQ(After(lang, "Всего"), std::to_string(stock));
 }
 
 }  // namespace

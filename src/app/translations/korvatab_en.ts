@@ -99,6 +99,103 @@
         <source>--output %1: a list has no tables to make a spreadsheet of; use one of %2, or --stat or --table</source>
         <translation>--output %1: a list has no tables to make a spreadsheet of; use one of %2, or --stat or --table</translation>
     </message>
+    <message>
+        <source>--output %1: the folder %2 does not exist; create it or name another</source>
+        <translation>--output %1: the folder %2 does not exist; create it or name another</translation>
+    </message>
+    <message>
+        <source>--output %1: no permission to write in the folder %2</source>
+        <translation>--output %1: no permission to write in the folder %2</translation>
+    </message>
+    <message>
+        <source>--output %1: .%2 files are made by LibreOffice, which is not installed; name an .rtf file, or install LibreOffice</source>
+        <translation>--output %1: .%2 files are made by LibreOffice, which is not installed; name an .rtf file, or install LibreOffice</translation>
+    </message>
+</context>
+<context>
+    <name>korva::DocumentFormat</name>
+    <message>
+        <source>File RTF</source>
+        <translation>RTF file</translation>
+    </message>
+    <message>
+        <source>File PDF</source>
+        <translation>PDF file</translation>
+    </message>
+    <message>
+        <source>File ODT</source>
+        <translation>ODT file</translation>
+    </message>
+    <message>
+        <source>File DOCX</source>
+        <translation>DOCX file</translation>
+    </message>
+    <message>
+        <source>File HTML</source>
+        <translation>HTML file</translation>
+    </message>
+    <message>
+        <source>File ODS</source>
+        <translation>ODS spreadsheet</translation>
+    </message>
+    <message>
+        <source>File XLSX</source>
+        <translation>XLSX spreadsheet</translation>
+    </message>
+    <message>
+        <source>File CSV</source>
+        <translation>CSV file</translation>
+    </message>
+</context>
+<context>
+    <name>korva::LibreOfficeWordBasic</name>
+    <message>
+        <source>не найден текстовый процессор (LibreOffice)</source>
+        <translation>no word processor (LibreOffice) was found</translation>
+    </message>
+    <message>
+        <source>текстовый процессор (LibreOffice) не смог подготовить документ к печати</source>
+        <translation>the word processor (LibreOffice) could not prepare the document for printing</translation>
+    </message>
+    <message>
+        <source>на этом компьютере нет системы печати (CUPS, команда lp)</source>
+        <translation>this computer has no print system (CUPS, the lp command)</translation>
+    </message>
+    <message>
+        <source>система печати не ответила</source>
+        <translation>the print system did not answer</translation>
+    </message>
+    <message>
+        <source>система печати не приняла задание: %1</source>
+        <translation>the print system did not accept the job: %1</translation>
+    </message>
+    <message>
+        <source>причина не названа</source>
+        <translation>no reason given</translation>
+    </message>
+</context>
+<context>
+    <name>korva::LinkExchange</name>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Обращение к серверу КОРВА64 прервано. Повторить?</source>
+        <translation>The call to the KORVA64 server was interrupted. Try again?</translation>
+    </message>
+    <message>
+        <source>Произошла ошибка при получении данных от сервера (%1).</source>
+        <translation>An error occurred while receiving data from the server (%1).</translation>
+    </message>
+    <message>
+        <source>Сервер КОРВА64 не отвечает.</source>
+        <translation>The KORVA64 server does not answer.</translation>
+    </message>
+    <message>
+        <source>%1 Следует повторить обращение к серверу?</source>
+        <translation>%1 Call the server again?</translation>
+    </message>
 </context>
 <context>
     <name>korva::BusyConverter</name>
@@ -152,10 +249,6 @@
 <context>
     <name>korva::OutputDestination</name>
     <message>
-        <source>Не удалось записать файл %1</source>
-        <translation>Could not write the file %1</translation>
-    </message>
-    <message>
         <source>Файл %1 не записан: %2. Записать можно только RTF; документ сохранён в файле %3</source>
         <translation>The file %1 was not written: %2. Only RTF can be written; the document is saved in the file %3</translation>
     </message>
@@ -198,6 +291,42 @@
     <message>
         <source>в LibreOffice не установлены электронные таблицы (LibreOffice Calc)</source>
         <translation>LibreOffice has no spreadsheet installed (LibreOffice Calc)</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>папки %1 нет; выберите другую папку или создайте эту</source>
+        <translation>the folder %1 does not exist; choose another folder or create this one</translation>
+    </message>
+    <message>
+        <source>%1 — не папка, а файл</source>
+        <translation>%1 is a file, not a folder</translation>
+    </message>
+    <message>
+        <source>файл защищён от записи или нет прав на его изменение</source>
+        <translation>the file is write-protected, or there is no permission to change it</translation>
+    </message>
+    <message>
+        <source>нет прав на запись в папку %1; выберите другую папку</source>
+        <translation>no permission to write in the folder %1; choose another folder</translation>
+    </message>
+    <message>
+        <source>на диске нет места</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>причина неизвестна</source>
+        <translation>the reason is unknown</translation>
+    </message>
+    <message>
+        <source>Файл %1 не записан: файлы .%2 делает LibreOffice, а он не установлен. Сохраните документ в формате RTF (.rtf).</source>
+        <translation>The file %1 was not written: .%2 files are made by LibreOffice, which is not installed. Save the document as RTF (.rtf).</translation>
+    </message>
+    <message>
+        <source>Документ не напечатан: %1.</source>
+        <translation>The document was not printed: %1.</translation>
     </message>
 </context>
 <context>

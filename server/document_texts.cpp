@@ -1,0 +1,50 @@
+#include "server/document_texts.h"
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace korva::server {
+
+DocumentTexts::DocumentTexts()
+    : texts_{{"STAT_HEADING", "Статистика: %1"},
+             {"STAT_VALUE", "Значение"},
+             {"STAT_COUNT", "Количество"},
+             {"STAT_SHARE", "Доля, %"},
+             {"STAT_OTHERS", "(другие: %1)"},
+             {"STAT_TOTAL", "Всего: %1"},
+             {"STAT_RECORDS", "Записей: %1"},
+             {"FORM_TOTAL", "Итого"},
+             {"FORM_NUMBER", "№"}} {}
+
+DocumentTexts DocumentTexts::Load(const DataDirectory& data, std::string_view language) {
+  DocumentTexts texts;
+  if (language.empty()) return texts;
+  std::optional<std::filesystem::path> file =
+      data.FindFile(0, {}, "texts_" + std::string(language) + ".txt");
+  if (!file) return texts;
+  std::optional<std::string> content = ReadWholeFile(*file);
+  if (!content) return texts;
+  std::string_view text = *content;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  for (const std::string& raw : SplitLines(text)) {
+    std::string_view line = Trim(raw, kBlanksAndBreaks);
+    if (line.empty() || line[0] == ';') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string key = AsciiUpper(Trim(line.substr(0, eq), kBlanksAndBreaks));
+    std::string_view value = Trim(line.substr(eq + 1), kBlanksAndBreaks);
+    if (!key.empty()) texts.texts_[key] = std::string(value);
+  }
+  return texts;
+}
+
+std::string DocumentTexts::Text(std::string_view key, std::string_view argument) const {
+  auto it = texts_.find(key);
+  if (it == texts_.end()) return std::string(argument);
+  std::string text = it->second;
+  size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, argument);
+  return text;
+}
+
+}  // namespace korva::server
