@@ -50,8 +50,10 @@ Database* DatabaseSet::Open(std::string_view name, FormatEngine& engine) {
   std::string error;
   std::unique_ptr<RecordStore> store = stores_.OpenStore(AsciiUpper(folderName), &error);
   if (!store) {
+    // The database exists; its store failing (PostgreSQL away, a damaged
+    // file) is a store failure for the client, not a missing database.
     std::cerr << "korva-server: cannot open the store of " << key << ": " << error << "\n";
-    return nullptr;
+    throw StoreError("cannot open the store of " + key + ": " + error);
   }
   std::string fst;
   if (std::optional<fs::path> file = FindNoCase(*dir, folderName + ".fst")) {

@@ -69,8 +69,7 @@ class DatabaseSet {
 
   // The database, opened on first use with `engine` (which builds the
   // dictionary when it must be rebuilt); nullptr when there is no such
-  // database directory or its store cannot be opened. StoreError when the
-  // store cannot be read.
+  // database directory. StoreError when its store cannot be opened or read.
   Database* Open(std::string_view name, FormatEngine& engine);
   // The database when it is open already, else nullptr.
   Database* FindOpen(std::string_view name);
