@@ -26,7 +26,6 @@ namespace {
 
 using namespace korva::server;
 
-constexpr int kSmall = 100000;
 constexpr const char* kThreeTerms = "A=SMITH*S=HISTORY+L=GER";
 const char* const kFieldSelection =
     "200 4 'T='v200^a\n"
@@ -37,6 +36,12 @@ const char* const kFieldSelection =
 int LargeSize() {
   const char* env = std::getenv("KORVA_BENCH_SCALE");
   return env ? std::atoi(env) : 1000000;
+}
+
+// The figures' names say the sizes: "1M" and "100k" at the default size.
+std::string SizeName(int records) {
+  if (records % 1000000 == 0) return std::to_string(records / 1000000) + "M";
+  return std::to_string(records / 1000) + "k";
 }
 
 // Resident memory from /proc: "VmHWM" (peak) or "VmRSS", in MB.
@@ -122,20 +127,23 @@ StoreFigures RunOn(const std::string& uri, const char* demoCatalogDir,
   ListenerThread listener(core);
   ExchangeRequest(listener.Port(), "A", {"BENCH", "bench", "0"});
   StoreFigures figures;
-  GenerateCatalogueDatabase(core, "SCALE", kSmall);
+  GenerateCatalogueDatabase(core, "SCALE", large / 10);
   figures.small = Measure(listener.Port(), definitions, 0);
-  GenerateCatalogueDatabase(core, "SCALE", large, kSmall);
+  GenerateCatalogueDatabase(core, "SCALE", large, large / 10);
   figures.large = Measure(listener.Port(), definitions, 0);
   return figures;
 }
 
-void Print(const char* store, const StoreFigures& f) {
-  std::printf("figure search-3-terms-1M-%s: %.2f ms\n", store, f.large.searchMs);
-  std::printf("figure stat-100k-%s: %.1f ms\n", store, f.small.statMs);
-  std::printf("figure stat-1M-%s: %.1f ms\n", store, f.large.statMs);
-  std::printf("figure peak-rss-100k-%s: %.0f MB\n", store, f.small.peakMb);
-  std::printf("figure peak-rss-1M-%s: %.0f MB\n", store, f.large.peakMb);
-  std::printf("ratio stat-1M/stat-100k-%s: %.2f\n", store, f.large.statMs / f.small.statMs);
+void Print(const char* store, const StoreFigures& f, int large) {
+  const std::string big = SizeName(large) + "-" + store;
+  const std::string small = SizeName(large / 10) + "-" + store;
+  std::printf("figure search-3-terms-%s: %.2f ms\n", big.c_str(), f.large.searchMs);
+  std::printf("figure stat-%s: %.1f ms\n", small.c_str(), f.small.statMs);
+  std::printf("figure stat-%s: %.1f ms\n", big.c_str(), f.large.statMs);
+  std::printf("figure peak-rss-%s: %.0f MB\n", small.c_str(), f.small.peakMb);
+  std::printf("figure peak-rss-%s: %.0f MB\n", big.c_str(), f.large.peakMb);
+  std::printf("ratio stat-%s/stat-%s: %.2f\n", SizeName(large).c_str(), small.c_str(),
+              f.large.statMs / f.small.statMs);
   std::fflush(stdout);
 }
 
@@ -143,9 +151,9 @@ void Print(const char* store, const StoreFigures& f) {
 
 void RunScaleBench(const char* demoCatalogDir, const std::string& definitions) {
   int large = LargeSize();
-  if (large <= kSmall) return;
+  if (large < 10000) return;
   StoreFigures sqlite = RunOn("", demoCatalogDir, definitions, large);
-  Print("sqlite", sqlite);
+  Print("sqlite", sqlite, large);
   std::string uri;
   if (const char* given = std::getenv("KORVA_BENCH_PG_URI")) {
     uri = given;
@@ -164,8 +172,9 @@ void RunScaleBench(const char* demoCatalogDir, const std::string& definitions) {
 #endif
   }
   StoreFigures pg = RunOn(uri, demoCatalogDir, definitions, large);
-  Print("pg", pg);
-  std::printf("ratio stat-1M-pg/stat-1M-sqlite: %.2f\n", pg.large.statMs / sqlite.large.statMs);
+  Print("pg", pg, large);
+  std::printf("ratio stat-%s-pg/stat-%s-sqlite: %.2f\n", SizeName(large).c_str(),
+              SizeName(large).c_str(), pg.large.statMs / sqlite.large.statMs);
 }
 
 }  // namespace korva::bench

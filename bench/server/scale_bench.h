@@ -8,7 +8,9 @@
 //   ratio stat-1M/stat-100k-STORE
 // and ratio stat-1M-pg/stat-1M-sqlite. The PostgreSQL store is a throw-away
 // cluster of the bench's own, or KORVA_BENCH_PG_URI (an empty database).
-// KORVA_BENCH_SCALE sets the large size (0 leaves this part out).
+// KORVA_BENCH_SCALE sets the large size, the small one being a tenth of it,
+// and the names then say those sizes ("stat-50k-pg"); 0 leaves this part
+// out.
 #pragma once
 
 #include <string>
