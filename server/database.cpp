@@ -47,14 +47,13 @@ Database* DatabaseSet::Open(std::string_view name, FormatEngine& engine) {
   std::optional<fs::path> dir = data_.DatabaseDir(name);
   if (!dir) return nullptr;
   std::string folderName = dir->filename().string();
-  std::error_code ec;
-  fs::create_directories(data_.StoreDir(), ec);
   std::string error;
-  std::unique_ptr<RecordStore> store =
-      RecordStore::Open((data_.StoreDir() / (AsciiUpper(folderName) + ".sqlite")).string(), &error);
+  std::unique_ptr<RecordStore> store = stores_.OpenStore(AsciiUpper(folderName), &error);
   if (!store) {
+    // The database exists; its store failing (PostgreSQL away, a damaged
+    // file) is a store failure for the client, not a missing database.
     std::cerr << "korva-server: cannot open the store of " << key << ": " << error << "\n";
-    return nullptr;
+    throw StoreError("cannot open the store of " + key + ": " + error);
   }
   std::string fst;
   if (std::optional<fs::path> file = FindNoCase(*dir, folderName + ".fst")) {

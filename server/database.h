@@ -17,6 +17,7 @@
 
 #include "server/data_dir.h"
 #include "server/store.h"
+#include "server/store_provider.h"
 #include "server/term_index.h"
 
 namespace korva {
@@ -60,17 +61,23 @@ class Database {
 
 class DatabaseSet {
  public:
-  explicit DatabaseSet(const DataDirectory& data) : data_(data) {}
+  // The embedded store of the data directory.
+  explicit DatabaseSet(const DataDirectory& data)
+      : data_(data), ownStores_(MakeEmbeddedStore(data.StoreDir())), stores_(*ownStores_) {}
+  // The stores of `stores`, which must outlive the set.
+  DatabaseSet(const DataDirectory& data, StoreProvider& stores) : data_(data), stores_(stores) {}
 
   // The database, opened on first use with `engine` (which builds the
   // dictionary when it must be rebuilt); nullptr when there is no such
-  // database directory or its store cannot be opened.
+  // database directory. StoreError when its store cannot be opened or read.
   Database* Open(std::string_view name, FormatEngine& engine);
   // The database when it is open already, else nullptr.
   Database* FindOpen(std::string_view name);
 
  private:
   const DataDirectory& data_;
+  std::unique_ptr<StoreProvider> ownStores_;
+  StoreProvider& stores_;
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<Database>> open_;
 };

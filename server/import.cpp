@@ -15,6 +15,7 @@
 
 #include "server/database.h"
 #include "server/server_core.h"
+#include "server/store_provider.h"
 
 namespace korva::server {
 
@@ -285,7 +286,8 @@ void ReadRecordText(std::string_view bytes, const RecordSink& sink, ImportReport
 }
 
 bool ImportFile(const fs::path& dataDir, std::string_view dbName, const fs::path& file,
-                ImportReport& report, std::string* error, const std::string& charset) {
+                ImportReport& report, std::string* error, const std::string& charset,
+                const std::string& storeUri) {
   if (!IsPlainName(dbName)) {
     *error = "bad database name";
     return false;
@@ -322,9 +324,17 @@ bool ImportFile(const fs::path& dataDir, std::string_view dbName, const fs::path
   DataDirectory data(dataDir);
   std::error_code ec;
   if (!data.DatabaseDir(dbName)) fs::create_directories(dataDir / "db" / std::string(dbName), ec);
-  WorkerContext context(data);
-  DatabaseSet databases(data);
-  Database* db = databases.Open(dbName, context.engine);
+  std::unique_ptr<StoreProvider> stores = OpenStoreProvider(storeUri, data.StoreDir(), error);
+  if (!stores) return false;
+  DatabaseSet databases(data, *stores);
+  WorkerContext context(data, &databases);
+  Database* db = nullptr;
+  try {
+    db = databases.Open(dbName, context.engine);
+  } catch (const StoreError& e) {
+    *error = e.what();
+    return false;
+  }
   if (!db) {
     *error = "cannot open database " + std::string(dbName) + " in " + dataDir.string();
     return false;
@@ -354,12 +364,17 @@ int RunImportCommand(int argc, char** argv) {
   std::string dbName;
   std::string file;
   std::string charset;
+  std::string storeUri;
   int i = 1;
   if (i < argc && std::strcmp(argv[i], "import") == 0) ++i;
   for (; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--data" || arg == "--db" || arg == "--charset") && i + 1 < argc) {
-      (arg == "--data" ? dataDir : arg == "--db" ? dbName : charset) = argv[++i];
+    if ((arg == "--data" || arg == "--db" || arg == "--charset" || arg == "--store") &&
+        i + 1 < argc) {
+      (arg == "--data"    ? dataDir
+       : arg == "--db"    ? dbName
+       : arg == "--store" ? storeUri
+                          : charset) = argv[++i];
     } else if (file.empty() && !arg.starts_with("--")) {
       file = arg;
     } else {
@@ -368,12 +383,14 @@ int RunImportCommand(int argc, char** argv) {
     }
   }
   if (dataDir.empty() || dbName.empty() || file.empty()) {
-    std::fprintf(stderr, "usage: korva-server import --data DIR --db NAME [--charset NAME] FILE\n");
+    std::fprintf(stderr,
+                 "usage: korva-server import --data DIR [--store URI] --db NAME [--charset NAME] "
+                 "FILE\n");
     return 2;
   }
   ImportReport report;
   std::string error;
-  bool ok = ImportFile(dataDir, dbName, file, report, &error, charset);
+  bool ok = ImportFile(dataDir, dbName, file, report, &error, charset, storeUri);
   for (const std::string& problem : report.problems) {
     std::fprintf(stderr, "korva-server import: %s: %s\n", file.c_str(), problem.c_str());
   }

@@ -2,7 +2,10 @@
 // directory, through the store and the database's field selection, so that
 // the dictionary is built as a write over the link would build it.
 //
-//   korva-server import --data DIR --db NAME [--charset NAME] FILE
+//   korva-server import --data DIR [--store URI] --db NAME [--charset NAME] FILE
+//
+// With --store the records go into that PostgreSQL store (the text files
+// stay in DIR), as the server run with the same --store would keep them.
 //
 // FILE may be gzip-compressed. Its kind is read from its first bytes:
 // - ISO 2709 (five digits of record length first), read with YAZ; records in
@@ -65,12 +68,13 @@ void ReadIso2709(std::string_view bytes, const RecordSink& sink, ImportReport& r
 void ReadMarcXml(std::string_view bytes, const RecordSink& sink, ImportReport& report);
 void ReadRecordText(std::string_view bytes, const RecordSink& sink, ImportReport& report);
 
-// Reads `file` and adds its records to database `dbName` of `dataDir`. The
+// Reads `file` and adds its records to database `dbName` of `dataDir`, in
+// the store that `storeUri` names (empty: the embedded store). The
 // database directory db/NAME/ is created when it is missing. False with
 // `error` set when the file or the database cannot be opened at all.
 bool ImportFile(const std::filesystem::path& dataDir, std::string_view dbName,
                 const std::filesystem::path& file, ImportReport& report, std::string* error,
-                const std::string& charset = "");
+                const std::string& charset = "", const std::string& storeUri = "");
 
 // Entry point for "korva-server import ...": argv[0] is the program, and the
 // word "import" may stand in argv[1]. Prints a summary and every problem to

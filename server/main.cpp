@@ -1,6 +1,7 @@
-// korva-server --data DIR [--port 6666] [--listen 127.0.0.1] [--threads N]
-//              [--http-port N] [--idle-timeout SECONDS] [--max-request-mb N]
-// korva-server import --data DIR --db NAME FILE
+// korva-server --data DIR [--store URI] [--port 6666] [--listen 127.0.0.1]
+//              [--threads N] [--http-port N] [--idle-timeout SECONDS] [--max-request-mb N]
+// korva-server import --data DIR [--store URI] --db NAME FILE
+// korva-server migrate --data DIR --store URI
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <cstdio>
@@ -15,11 +16,14 @@
 #define KORVA_SERVER_IMPORT 1
 #endif
 #include "platform/text.h"
+#include "server/migrate.h"
 #include "server/server_core.h"
+#include "server/store_provider.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
+constexpr int kExitNoStore = 2;
 constexpr int kExitCannotListen = 1;
 constexpr int kHighestPort = 65535;
 constexpr int kMostThreads = 256;
@@ -29,13 +33,16 @@ constexpr int kLargestRequestMb = 4096;
 void Usage() {
   std::fprintf(
       stderr,
-      "usage: korva-server --data DIR [--port 6666] [--listen ADDR] [--threads N]\n"
-      "                    [--http-port N] [--idle-timeout SECONDS] [--max-request-mb N]\n");
+      "usage: korva-server --data DIR [--store URI] [--port 6666] [--listen ADDR] [--threads N]\n"
+      "                    [--http-port N] [--idle-timeout SECONDS] [--max-request-mb N]\n"
+      "       korva-server import --data DIR [--store URI] --db NAME [--charset NAME] FILE\n"
+      "       korva-server migrate --data DIR --store URI\n");
 }
 
 struct Settings {
   korva::server::ServerOptions server;
   korva::server::ListenerOptions listener;
+  std::string storeUri;  // empty: the embedded store
   QString address = "127.0.0.1";
   int port = 6666;
   int httpPort = 0;  // 0: no HTTP gateway
@@ -74,6 +81,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Settings& settings) {
     bool numberOk = true;
     if (arg == "--data") {
       settings.server.dataDir = value();
+    } else if (arg == "--store") {
+      settings.storeUri = value();
     } else if (arg == "--port") {
       numberOk = number(0, kHighestPort, settings.port);
     } else if (arg == "--http-port") {
@@ -127,15 +136,32 @@ int main(int argc, char** argv) {
 #ifdef KORVA_SERVER_IMPORT
   if (argc > 1 && std::string(argv[1]) == "import") return RunImportCommand(argc, argv);
 #endif
+  if (argc > 1 && std::string(argv[1]) == "migrate")
+    return korva::server::RunMigrateCommand(argc, argv);
   QCoreApplication app(argc, argv);
   Settings settings;
   if (std::optional<int> status = ParseArguments(argc, argv, settings)) return *status;
 
-  korva::server::ServerCore core(settings.server);
+  std::string storeError;
+  settings.server.store = korva::server::OpenStoreProvider(
+      settings.storeUri, settings.server.dataDir / "store", &storeError);
+  if (!settings.server.store) {
+    std::fprintf(stderr, "korva-server: %s\n", storeError.c_str());
+    return kExitNoStore;
+  }
+  std::unique_ptr<korva::server::ServerCore> owned;
+  try {
+    owned = std::make_unique<korva::server::ServerCore>(settings.server);
+  } catch (const korva::server::StoreError& e) {
+    std::fprintf(stderr, "korva-server: %s\n", e.what());
+    return kExitNoStore;
+  }
+  korva::server::ServerCore& core = *owned;
   auto listener = Listen(core, settings.listener, settings.address, settings.port);
   if (!listener) return kExitCannotListen;
-  std::fprintf(stderr, "korva-server: listening on %s:%d, data %s\n", qPrintable(settings.address),
-               static_cast<int>(listener->serverPort()), settings.server.dataDir.string().c_str());
+  std::fprintf(stderr, "korva-server: listening on %s:%d, data %s, %s\n",
+               qPrintable(settings.address), static_cast<int>(listener->serverPort()),
+               settings.server.dataDir.string().c_str(), settings.server.store->Describe().c_str());
   std::unique_ptr<korva::server::Listener> gateway;
   if (settings.httpPort != 0) {
     korva::server::ListenerOptions httpOptions = settings.listener;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "server/answer.h"
 #include "link/return_codes.h"
+#include "server/answer.h"
 #include "server/term_index.h"
 
 namespace korva::server {
@@ -34,13 +34,22 @@ Database* ServerFormatHost::OpenDatabase(std::string_view db) {
   // for the first time may need its dictionary built, which takes an engine
   // of its own.
   FormatEngine indexing(this);
-  return databases_->Open(db, indexing);
+  try {
+    return databases_->Open(db, indexing);
+  } catch (const StoreError&) {
+    return nullptr;
+  }
 }
 
 bool ServerFormatHost::ReadRecord(std::string_view db, int mfn, TDbRecord& record) {
   Database* database = OpenDatabase(db);
   if (!database) return false;
-  std::optional<StoredRecord> stored = database->Store().Read(mfn);
+  std::optional<StoredRecord> stored;
+  try {
+    stored = database->Store().Read(mfn);
+  } catch (const StoreError&) {
+    return false;
+  }
   if (!stored || stored->status != 0) {
     RecordInit(record);
     return true;
@@ -52,15 +61,21 @@ bool ServerFormatHost::ReadRecord(std::string_view db, int mfn, TDbRecord& recor
 std::optional<int> ServerFormatHost::LookupTerm(std::string_view db, std::string_view term) {
   Database* database = OpenDatabase(db);
   if (!database) return std::nullopt;
-  std::vector<int32_t> mfns = database->Lookup(term, false);
+  std::vector<int32_t> mfns;
+  try {
+    mfns = database->Lookup(term, false);
+  } catch (const StoreError&) {
+    return std::nullopt;
+  }
   return mfns.empty() ? 0 : mfns.front();
 }
 
 ServerCore::ServerCore(ServerOptions options)
     : options_(std::move(options)),
       data_(options_.dataDir),
-      registry_(options_.maxClients),
-      databases_(data_) {
+      store_(options_.store ? options_.store : MakeEmbeddedStore(data_.StoreDir())),
+      registry_(store_->MakeRegistry(options_.maxClients)),
+      databases_(data_, *store_) {
   LoadUsers();
   RegisterSessionCommands(*this);
   RegisterFileCommands(*this);
@@ -81,12 +96,14 @@ std::vector<std::string> ServerCore::Dispatch(const Request& request, WorkerCont
     out.push_back(std::to_string(kErrUnknownCommand));
     return out;
   }
-  if (request.command != "A" && !registry_.Touch(request.clientId, request.user)) {
-    out.push_back(std::to_string(kNotRegistered));
-    return out;
-  }
-  worker.StartRequest();
   try {
+    // A registry that cannot be asked is a store failure, not a client
+    // that lost its registration: the workstation must not log in afresh.
+    if (request.command != "A" && !registry_->Touch(request.clientId, request.user)) {
+      out.push_back(std::to_string(kNotRegistered));
+      return out;
+    }
+    worker.StartRequest();
     it->second(*this, request, worker, out);
   } catch (const std::exception&) {
     out.assign(1, std::to_string(kErrStoreFailed));

@@ -75,6 +75,8 @@ struct ServerOptions {
   std::filesystem::path dataDir;
   size_t maxClients = 1000;
   bool log = true;
+  // Where records and sessions live; none: the embedded store of dataDir.
+  std::shared_ptr<StoreProvider> store;
 };
 
 // A command handler fills the data lines of the answer.
@@ -83,12 +85,13 @@ using CommandHandler =
 
 class ServerCore {
  public:
+  // Throws StoreError when the store's registrations cannot be reached.
   explicit ServerCore(ServerOptions options);
 
   // Reloads system/users.txt.
   void LoadUsers();
   UserTable& Users() { return users_; }
-  ClientRegistry& Registry() { return registry_; }
+  ClientRegistry& Registry() { return *registry_; }
   const DataDirectory& Data() const { return data_; }
   DatabaseSet& Databases() { return databases_; }
 
@@ -105,7 +108,8 @@ class ServerCore {
   ServerOptions options_;
   DataDirectory data_;
   UserTable users_;
-  ClientRegistry registry_;
+  std::shared_ptr<StoreProvider> store_;
+  std::unique_ptr<ClientRegistry> registry_;
   DatabaseSet databases_;
   std::map<char, CommandHandler> handlers_;
 };

@@ -1,24 +1,16 @@
-// RecordStore: one database's records and dictionary in one SQLite file
-// (WAL mode). Records carry an MFN, a status and a version; the dictionary
-// maps terms (byte strings, compared bytewise) to postings.
-//
-// One connection per store, guarded by a recursive mutex: a write holds it
-// while its indexer runs, and the indexer may read other records (formats
-// that refer to them) on the same thread. Several processes may share the
-// file; writes take SQLite's write lock before they pick an MFN, so
-// concurrent writers never get the same MFN.
+// The records of a database and its dictionary. Records carry an MFN, a
+// status and a version; the dictionary maps terms (byte strings, compared
+// bytewise) to postings.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct sqlite3;
 
 namespace korva::server {
 
@@ -50,57 +42,65 @@ struct TermCount {
 // Builds the postings of a record (its MFN is set). Runs inside the write.
 using Indexer = std::function<std::vector<Posting>(const StoredRecord&)>;
 
+// A database's records and dictionary. Two implementations: SqliteStore (an
+// embedded file per database, the default) and PgStore (PostgreSQL, shared
+// by several servers). Commands see this interface only.
+//
+// Stores are used by every worker thread of a server; implementations
+// serialise calls themselves. Read operations throw StoreError when the store
+// cannot answer at all (a lost connection, say); the command then answers
+// with a negative code instead of treating the record or term as missing.
 class RecordStore {
  public:
-  // Opens or creates the file. nullptr with an error text when SQLite refuses.
-  static std::unique_ptr<RecordStore> Open(const std::string& path, std::string* error);
-  ~RecordStore();
-  RecordStore(const RecordStore&) = delete;
-  RecordStore& operator=(const RecordStore&) = delete;
+  virtual ~RecordStore() = default;
 
-  int32_t RecordCount();
-  int32_t MaxMfn();
-  std::optional<StoredRecord> Read(int32_t mfn);
-  // Several records in one read transaction; missing MFNs are left out.
-  std::vector<StoredRecord> ReadMany(const int32_t* mfns, size_t count);
+  virtual int32_t RecordCount() = 0;
+  virtual int32_t MaxMfn() = 0;
+  virtual std::optional<StoredRecord> Read(int32_t mfn) = 0;
+  // Several records in one read transaction, in the order asked; missing
+  // MFNs are left out.
+  virtual std::vector<StoredRecord> ReadMany(const int32_t* mfns, size_t count) = 0;
 
   enum class WriteStatus { kOk, kConflict, kMissing, kFailed };
   // Stores `record`. MFN 0 or less adds a new record; otherwise the stored
   // version must equal `expectedVersion`. On kOk the record gets its MFN and
-  // new version; on kConflict it becomes the stored record.
-  WriteStatus Write(StoredRecord& record, int32_t expectedVersion, const Indexer& indexer);
+  // new version and is durable; on kConflict it becomes the stored record.
+  // kFailed: nothing was stored.
+  virtual WriteStatus Write(StoredRecord& record, int32_t expectedVersion,
+                            const Indexer& indexer) = 0;
 
   // Runs fn inside one transaction (used for bulk loads); writes inside it
   // join that transaction. Returns false when the commit failed.
-  bool RunInTransaction(const std::function<void()>& fn);
+  virtual bool RunInTransaction(const std::function<void()>& fn) = 0;
 
   // Rebuilds every posting with the indexer (after the field selection changed).
-  bool Reindex(const Indexer& indexer);
-  std::optional<std::string> Meta(std::string_view key);
-  void SetMeta(std::string_view key, std::string_view value);
+  virtual bool Reindex(const Indexer& indexer) = 0;
+  virtual std::optional<std::string> Meta(std::string_view key) = 0;
+  virtual void SetMeta(std::string_view key, std::string_view value) = 0;
 
   // Terms from `start` on (forward) or from `start` down (backward), at most count.
-  std::vector<TermCount> TermsForward(std::string_view start, int count);
-  std::vector<TermCount> TermsBackward(std::string_view start, int count);
+  virtual std::vector<TermCount> TermsForward(std::string_view start, int count) = 0;
+  virtual std::vector<TermCount> TermsBackward(std::string_view start, int count) = 0;
   // The terms that begin with prefix, in order (search truncation).
-  std::vector<std::string> TermsWithPrefix(std::string_view prefix);
+  virtual std::vector<std::string> TermsWithPrefix(std::string_view prefix) = 0;
   // Postings of one term in MFN, tag, occurrence, position order.
-  std::vector<Posting> Postings(std::string_view term);
+  virtual std::vector<Posting> Postings(std::string_view term) = 0;
   // The distinct MFNs of a term, ascending.
-  std::vector<int32_t> TermMfns(std::string_view term);
+  virtual std::vector<int32_t> TermMfns(std::string_view term) = 0;
   // Every active MFN, ascending.
-  std::vector<int32_t> AllMfns();
-
- private:
-  explicit RecordStore(sqlite3* db) : db_(db) {}
-  bool Exec(const char* sql);
-  void ReplacePostings(int32_t mfn, const std::vector<Posting>& postings);
-
-  sqlite3* db_;
-  std::recursive_mutex mutex_;
-  int transactionDepth_ = 0;
+  virtual std::vector<int32_t> AllMfns() = 0;
+  // Every record, active or not, in MFN order, handed to fn one at a time
+  // (copying a catalogue from one store to another).
+  virtual void ForEachRecord(const std::function<void(const StoredRecord&)>& fn) = 0;
 };
 
+// The store could not carry out a read at all.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The fields of a record as one byte string, as both stores keep them.
 std::string EncodeFields(const std::vector<Field>& fields);
 std::vector<Field> DecodeFields(std::string_view blob);
 

@@ -33,7 +33,7 @@ int UserTable::Check(std::string_view name, std::string_view password,
   return kRegBadUser;
 }
 
-void ClientRegistry::DropLapsed(Clock::time_point now) {
+void MemoryClientRegistry::DropLapsed(Clock::time_point now) {
   for (auto it = clients_.begin(); it != clients_.end();) {
     if (now - it->second.lastSeen > idleLimit_) {
       it = clients_.erase(it);
@@ -43,8 +43,8 @@ void ClientRegistry::DropLapsed(Clock::time_point now) {
   }
 }
 
-int ClientRegistry::Register(const std::string& clientId, std::string_view user,
-                             std::string_view code) {
+int MemoryClientRegistry::Register(const std::string& clientId, std::string_view user,
+                                   std::string_view code) {
   std::lock_guard lock(mutex_);
   Clock::time_point now = Clock::now();
   auto it = clients_.find(clientId);
@@ -56,12 +56,12 @@ int ClientRegistry::Register(const std::string& clientId, std::string_view user,
   return kRegOk;
 }
 
-bool ClientRegistry::Unregister(const std::string& clientId) {
+bool MemoryClientRegistry::Unregister(const std::string& clientId) {
   std::lock_guard lock(mutex_);
   return clients_.erase(clientId) > 0;
 }
 
-bool ClientRegistry::Touch(const std::string& clientId, std::string_view user) {
+bool MemoryClientRegistry::Touch(const std::string& clientId, std::string_view user) {
   std::lock_guard lock(mutex_);
   Clock::time_point now = Clock::now();
   auto it = clients_.find(clientId);
@@ -75,7 +75,7 @@ bool ClientRegistry::Touch(const std::string& clientId, std::string_view user) {
   return true;
 }
 
-size_t ClientRegistry::Count() {
+size_t MemoryClientRegistry::Count() {
   std::lock_guard lock(mutex_);
   return clients_.size();
 }

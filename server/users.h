@@ -39,22 +39,38 @@ class UserTable {
 };
 
 // Registered clients by client id. Thread-safe. A registration not used for
-// `idleLimit` lapses (the workstation's keep-alive comes every minute).
+// the idle limit lapses (the workstation's keep-alive comes every minute).
+// Implementations: MemoryClientRegistry (one server) and PgClientRegistry
+// (in the PostgreSQL store, shared by every server on it). An
+// implementation that cannot reach where it keeps registrations throws
+// StoreError rather than answer "not registered".
 class ClientRegistry {
+ public:
+  virtual ~ClientRegistry() = default;
+  // Registers (or re-registers) a client id for a user. kRegOk or kRegTooManyClients.
+  virtual int Register(const std::string& clientId, std::string_view user,
+                       std::string_view code) = 0;
+  // Removes the registration; false when there was none.
+  virtual bool Unregister(const std::string& clientId) = 0;
+  // True when the client id is registered for this user; refreshes it.
+  virtual bool Touch(const std::string& clientId, std::string_view user) = 0;
+  virtual size_t Count() = 0;
+};
+
+inline constexpr std::chrono::minutes kDefaultIdleLimit{30};
+
+class MemoryClientRegistry : public ClientRegistry {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit ClientRegistry(size_t maxClients = 1000,
-                          Clock::duration idleLimit = std::chrono::minutes(30))
+  explicit MemoryClientRegistry(size_t maxClients = 1000,
+                                Clock::duration idleLimit = kDefaultIdleLimit)
       : maxClients_(maxClients), idleLimit_(idleLimit) {}
 
-  // Registers (or re-registers) a client id for a user. kRegOk or kRegTooManyClients.
-  int Register(const std::string& clientId, std::string_view user, std::string_view code);
-  // Removes the registration; false when there was none.
-  bool Unregister(const std::string& clientId);
-  // True when the client id is registered for this user; refreshes it.
-  bool Touch(const std::string& clientId, std::string_view user);
-  size_t Count();
+  int Register(const std::string& clientId, std::string_view user, std::string_view code) override;
+  bool Unregister(const std::string& clientId) override;
+  bool Touch(const std::string& clientId, std::string_view user) override;
+  size_t Count() override;
 
  private:
   struct Client {

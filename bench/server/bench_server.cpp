@@ -8,7 +8,8 @@
 // The demo catalogue's statistics elements (its stt.mnu) counted over all
 // 100,000 records and over the first 10,000 of them: "figure stat-100k" and
 // "ratio stat-100k/stat-10k", which stays near 10 while counting grows
-// linearly.
+// linearly. Then the catalogue grown to a million records on each store
+// (scale_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include "generated_catalogue.h"
 #include "link/line_breaks.h"
 #include "link/wire.h"
+#include "scale_bench.h"
 #include "server/listener.h"
 #include "server/server_core.h"
 
@@ -302,6 +304,8 @@ int main(int argc, char** argv) {
   std::printf("figure stat-100k: %.1f ms\n", Median(all));
   std::printf("figure stat-10k: %.1f ms\n", Median(tenth));
   std::printf("ratio stat-100k/stat-10k: %.2f\n", Median(all) / Median(tenth));
+  std::fflush(stdout);
+  bench::RunScaleBench(KORVA_DEMO_CATALOG, EncodeLineBreaks(DemoStatisticsDefinitions()));
   benchmark::Shutdown();
   return 0;
 }

@@ -1,20 +1,23 @@
 #include "generated_catalogue.h"
 
+#include <QTcpSocket>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
 #include "catalogue_card.h"
+#include "link/wire.h"
 #include "server/listener.h"
 
 namespace korva::bench {
 
-void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int total) {
-  server::WorkerContext worker(core.Data());
+void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int total, int first) {
+  server::WorkerContext worker(core.Data(), &core.Databases());
   server::Database* db = core.Databases().Open(name, worker.engine);
   server::Indexer indexer = db->MakeIndexer(worker.engine);
   auto started = std::chrono::steady_clock::now();
-  for (int batch = 0; batch < total; batch += 5000) {
+  for (int batch = first; batch < total; batch += 5000) {
     db->Store().RunInTransaction([&] {
       for (int i = batch; i < std::min(total, batch + 5000); ++i) {
         TDbRecord generated = GenerateCatalogueRecord(static_cast<unsigned>(i));
@@ -27,7 +30,29 @@ void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int t
   }
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::fprintf(stderr, "generated %d records of %s in %.1f s\n", total, name, seconds);
+  std::fprintf(stderr, "generated %d records of %s in %.1f s\n", total - first, name, seconds);
+}
+
+std::vector<std::string> ExchangeRequest(int port, std::string_view code,
+                                         const std::vector<std::string>& params) {
+  static std::atomic<int> sequence{0};
+  RequestHeader h{"P", std::string(code), "1", std::to_string(++sequence), "bench", "BENCH"};
+  std::string body = FormatRequestHeader(h);
+  for (size_t i = 0; i < params.size(); ++i) body += (i ? "\n" : "") + params[i];
+  std::string packet = TcpPacket(code, body);
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+  socket.waitForConnected(10000);
+  socket.write(packet.data(), static_cast<qint64>(packet.size()));
+  std::string received;
+  while (socket.waitForReadyRead(600000)) {
+    QByteArray chunk = socket.readAll();
+    received.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+  }
+  QByteArray rest = socket.readAll();
+  received.append(rest.constData(), static_cast<size_t>(rest.size()));
+  CheckedAnswer checked = CheckAnswer(received, false, h.clientId, h.sequenceNumber);
+  return checked.lines.Texts();
 }
 
 ListenerThread::ListenerThread(server::ServerCore& core) {

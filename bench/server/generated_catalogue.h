@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QThread>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "server/server_core.h"
 
@@ -15,10 +18,16 @@ class Listener;
 
 namespace korva::bench {
 
-// Writes `total` generated catalogue records (GenerateCatalogueRecord 0 …
+// Writes generated catalogue records (GenerateCatalogueRecord first …
 // total − 1) into database `name`, indexed by its field selection; reports
 // the time taken on stderr.
-void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int total);
+void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int total,
+                               int first = 0);
+
+// One request to a server on 127.0.0.1 as client "bench" of user BENCH
+// (password "bench"); the answer's data lines, empty when none came.
+std::vector<std::string> ExchangeRequest(int port, std::string_view code,
+                                         const std::vector<std::string>& params);
 
 // Serves the core on an ephemeral port of 127.0.0.1 until destroyed.
 class ListenerThread {

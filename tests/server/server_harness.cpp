@@ -6,10 +6,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include "link/request_params.h"
 #include "support/files.h"
+#include "support/pg_cluster.h"
 
 #ifndef KORVA_SERVER_TEST_DATA
 #error "KORVA_SERVER_TEST_DATA must name tests/server/data"
@@ -48,11 +50,17 @@ bool CopyTree(const QString& from, const QString& to) {
   return true;
 }
 
-ServerThread::ServerThread(const std::string& dataDir, ListenerOptions options, size_t maxClients) {
+std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info) {
+  return info.param == StoreKind::kEmbedded ? "Embedded" : "Postgres";
+}
+
+ServerThread::ServerThread(const std::string& dataDir, ListenerOptions options, size_t maxClients,
+                           std::shared_ptr<StoreProvider> store) {
   ServerOptions serverOptions;
   serverOptions.dataDir = dataDir;
   serverOptions.log = false;
   serverOptions.maxClients = maxClients;
+  serverOptions.store = std::move(store);
   core_ = std::make_unique<ServerCore>(serverOptions);
   anchor_ = std::make_unique<QObject>();
   anchor_->moveToThread(&thread_);
@@ -73,6 +81,68 @@ ServerThread::~ServerThread() {
   thread_.quit();
   thread_.wait();
   anchor_.reset();
+}
+
+void StoreServerTest::SetUp() {
+  if (GetParam() == StoreKind::kPostgres) {
+    KORVA_NEED_POSTGRES(cluster);
+    uri_ = cluster->NewDatabase();
+  }
+  std::shared_ptr<StoreProvider> store = SameStore();
+  ASSERT_TRUE(store);
+  server_ = std::make_unique<ServerThread>(data_.Path(), ListenerOptions{}, 1000, store);
+  ASSERT_NE(server_->Port(), 0);
+  client_ = std::make_unique<RawClient>(server_->Port());
+  ASSERT_EQ(client_->Register().at(0), "0");
+}
+
+std::shared_ptr<StoreProvider> StoreServerTest::SameStore() {
+  std::string error;
+  std::shared_ptr<StoreProvider> store =
+      OpenStoreProvider(uri_, std::filesystem::path(data_.Path()) / "store", &error);
+  EXPECT_TRUE(store) << error;
+  return store;
+}
+
+ServerProcess::ServerProcess(const std::string& dataDir, const QStringList& extra)
+    : process_(std::make_unique<QProcess>()) {
+#ifdef KORVA_SERVER_EXE
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  process_->start(KORVA_SERVER_EXE,
+                  QStringList{"--data", QString::fromStdString(dataDir), "--port", "0"} + extra);
+  if (!process_->waitForStarted(10000)) return;
+  QRegularExpression listening("listening on [0-9.]+:(\\d+)");
+  while (process_->state() == QProcess::Running || process_->bytesAvailable() > 0) {
+    if (process_->bytesAvailable() == 0 && !process_->waitForReadyRead(20000)) break;
+    output_ += QString::fromUtf8(process_->readAll());
+    QRegularExpressionMatch match = listening.match(output_);
+    if (match.hasMatch()) {
+      port_ = match.captured(1).toInt();
+      return;
+    }
+  }
+#else
+  (void)dataDir;
+  (void)extra;
+  output_ = "this test binary does not know where korva-server is";
+#endif
+}
+
+ServerProcess::~ServerProcess() {
+  if (process_->state() != QProcess::NotRunning) {
+    process_->terminate();
+    if (!process_->waitForFinished(10000)) Kill();
+  }
+}
+
+QString ServerProcess::Output() {
+  output_ += QString::fromUtf8(process_->readAll());
+  return output_;
+}
+
+void ServerProcess::Kill() {
+  process_->kill();
+  process_->waitForFinished(10000);
 }
 
 std::string ExchangeBytes(int port, std::string_view bytes, int timeoutMs) {
@@ -98,6 +168,21 @@ RawClient::RawClient(int port, std::string clientId, std::string user, std::stri
   header_.user = std::move(user);
   header_.password = std::move(password);
   header_.workstationCode = std::move(workstation);
+}
+
+std::optional<std::vector<std::string>> RawClient::TrySend(std::string_view code,
+                                                           const std::vector<std::string>& params) {
+  header_.commandCode = std::string(code);
+  header_.sequenceNumber = std::to_string(++sequence_);
+  std::string body = FormatRequestHeader(header_);
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (i > 0) body += '\n';
+    body += params[i];
+  }
+  lastRaw = ExchangeBytes(port_, TcpPacket(code, body));
+  CheckedAnswer checked = CheckAnswer(lastRaw, false, header_.clientId, header_.sequenceNumber);
+  if (checked.linkState != 1) return std::nullopt;
+  return checked.lines.Texts();
 }
 
 std::vector<std::string> RawClient::Send(std::string_view code,

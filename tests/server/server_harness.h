@@ -3,9 +3,14 @@
 // a thread of its own. RawClient talks to it over real sockets.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "link/wire.h"
 #include "server/listener.h"
 #include "server/server_core.h"
+#include "server/store_provider.h"
 
 namespace korva::server::test {
 
@@ -31,10 +37,15 @@ class DataCopy {
   QTemporaryDir dir_;
 };
 
+// The two stores a server may keep its records in; protocol tests run on both.
+enum class StoreKind { kEmbedded, kPostgres };
+std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info);
+
 class ServerThread {
  public:
+  // `store` none: the embedded store of the data directory.
   explicit ServerThread(const std::string& dataDir, ListenerOptions options = {},
-                        size_t maxClients = 1000);
+                        size_t maxClients = 1000, std::shared_ptr<StoreProvider> store = nullptr);
   ~ServerThread();
   int Port() const { return port_; }
   ServerCore& Core() { return *core_; }
@@ -60,6 +71,10 @@ class RawClient {
   // data lines of a checked answer; a rejected answer fails the test and
   // returns the rejection text as the only line.
   std::vector<std::string> Send(std::string_view code, const std::vector<std::string>& params);
+  // The same without expectations: nothing when no checked answer came (a
+  // server killed on purpose, say).
+  std::optional<std::vector<std::string>> TrySend(std::string_view code,
+                                                  const std::vector<std::string>& params);
   // "A" with the client's user and password.
   std::vector<std::string> Register();
 
@@ -69,6 +84,42 @@ class RawClient {
   int port_;
   RequestHeader header_;
   int sequence_ = 0;
+};
+
+// A server of either store on a copy of tests/server/data, for the
+// parameterised protocol tests: SetUp starts it (on PostgreSQL in a new
+// database of the test cluster, or skipped when PostgreSQL is absent), and
+// registers client_.
+class StoreServerTest : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override;
+  // The store for a further server on the same catalogue (PostgreSQL: the
+  // same database; embedded: the same data directory).
+  std::shared_ptr<StoreProvider> SameStore();
+
+  DataCopy data_;
+  std::string uri_;  // the PostgreSQL database, when on PostgreSQL
+  std::unique_ptr<ServerThread> server_;
+  std::unique_ptr<RawClient> client_;
+};
+
+// korva-server as a process of its own on an ephemeral port, for tests that
+// kill it or run several.
+class ServerProcess {
+ public:
+  // Starts the program with --data, --port 0 and `extra`; Port() is 0 when
+  // it did not come up (Output() says why).
+  ServerProcess(const std::string& dataDir, const QStringList& extra = {});
+  ~ServerProcess();
+  int Port() const { return port_; }
+  QString Output();
+  // SIGKILL, and wait for the end.
+  void Kill();
+
+ private:
+  std::unique_ptr<QProcess> process_;
+  QString output_;
+  int port_ = 0;
 };
 
 // The fixture records of the TEST database, written through the server.

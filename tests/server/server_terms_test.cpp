@@ -10,26 +10,24 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public StoreServerTest {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<ServerThread>(data_.Path());
-    ASSERT_NE(server_->Port(), 0);
-    client_ = std::make_unique<RawClient>(server_->Port());
-    ASSERT_EQ(client_->Register().at(0), "0");
+    StoreServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     WriteFixtureRecords(*client_);
   }
   Lines Search(const std::string& expression, const std::string& count = "0",
                const std::string& first = "0", const std::string& format = "") {
     return client_->Send("K", {"TEST", expression, count, first, format});
   }
-
-  DataCopy data_;
-  std::unique_ptr<ServerThread> server_;
-  std::unique_ptr<RawClient> client_;
 };
 
-TEST_F(CatalogueTest, SearchExpressionsFindTheRecords) {
+INSTANTIATE_TEST_SUITE_P(Stores, CatalogueTest,
+                         ::testing::Values(StoreKind::kEmbedded, StoreKind::kPostgres),
+                         StoreKindName);
+
+TEST_P(CatalogueTest, SearchExpressionsFindTheRecords) {
   struct Case {
     const char* expression;
     const char* hits;
@@ -55,7 +53,7 @@ TEST_F(CatalogueTest, SearchExpressionsFindTheRecords) {
   EXPECT_EQ(Search("K=LOVE*"), Lines{"-300"});
 }
 
-TEST_F(CatalogueTest, SearchListsHitsFromFirstWithTheFormat) {
+TEST_P(CatalogueTest, SearchListsHitsFromFirstWithTheFormat) {
   // Hits in MFN order; a format gives one line per hit, MFN "#" output.
   EXPECT_EQ(Search("K=LOVE+K=WAR", "0", "1", "mfn"),
             (Lines{"0", "3", "1#0000000001", "2#0000000002", "3#0000000003"}));
@@ -77,7 +75,7 @@ TEST_F(CatalogueTest, SearchListsHitsFromFirstWithTheFormat) {
   EXPECT_EQ(hits[3].text, "0000000002");
 }
 
-TEST_F(CatalogueTest, DictionaryWalksForwardAndBackward) {
+TEST_P(CatalogueTest, DictionaryWalksForwardAndBackward) {
   EXPECT_EQ(client_->Send("H", {"TEST", "A=", "3"}),
             (Lines{"0", "1#A=DOSTOEVSKY", "1#A=EDITOR X", "2#A=TOLSTOY"}));
   EXPECT_EQ(client_->Send("H", {"TEST", "a=e", "2", "*"}),
@@ -96,25 +94,26 @@ TEST_F(CatalogueTest, DictionaryWalksForwardAndBackward) {
   EXPECT_EQ(client_->Send("H", {"NOSUCH", "A=", "1"}), Lines{"-140"});
 }
 
-TEST_F(CatalogueTest, TermWithResultFormatCarriesTheFirstRecordsOutput) {
+TEST_P(CatalogueTest, TermWithResultFormatCarriesTheFirstRecordsOutput) {
   Lines answer = client_->Send("H", {"TEST", "A=TOLSTOY", "1", "v200^a"});
   ASSERT_EQ(answer.size(), 2u);
   EXPECT_EQ(SplitLines(DecodeLineBreaks(answer[1])), (Lines{"2#A=TOLSTOY", "1", "War and Peace"}));
 }
 
-TEST_F(CatalogueTest, PostingsOfATerm) {
+TEST_P(CatalogueTest, PostingsOfATerm) {
   EXPECT_EQ(client_->Send("I", {"TEST", "1", "0", "", "K=HISTORY"}),
             (Lines{"0", "1#610#1#2", "3#610#1#2"}));
   EXPECT_EQ(client_->Send("I", {"TEST", "2", "1", "", "k=history"}), (Lines{"0", "3#610#1#2"}));
   EXPECT_EQ(client_->Send("I", {"TEST", "1", "0", "", "A=EDITOR X"}), (Lines{"0", "4#700#2#1"}));
   EXPECT_EQ(client_->Send("I", {"TEST", "1", "0", "", "K=NONE"}), Lines{"0"});
   // The workstation's count-0 reading keeps the MFNs.
-  ResultList postings = ResultList::FromLines(client_->Send("I", {"TEST", "1", "0", "", "K=HISTORY"}));
+  ResultList postings =
+      ResultList::FromLines(client_->Send("I", {"TEST", "1", "0", "", "K=HISTORY"}));
   CutPostingLines(postings);
   EXPECT_EQ(postings.Texts(), (Lines{"0", "1", "3"}));
 }
 
-TEST_F(CatalogueTest, DictionaryFollowsRewrites) {
+TEST_P(CatalogueTest, DictionaryFollowsRewrites) {
   Lines stored = client_->Send("D", {"TEST", "0", "1", NewRecordLine({{610, "renamed"}}, 2, 1)});
   ASSERT_EQ(stored.at(0), "0");
   EXPECT_EQ(Search("K=LOVE"), (Lines{"0", "1"}));
@@ -122,7 +121,7 @@ TEST_F(CatalogueTest, DictionaryFollowsRewrites) {
   EXPECT_EQ(Search("A=TOLSTOY"), (Lines{"0", "1"}));
 }
 
-TEST_F(CatalogueTest, FormatsSelectedRecords) {
+TEST_P(CatalogueTest, FormatsSelectedRecords) {
   // A range: "0", first, last; "0 0" is every record.
   EXPECT_EQ(client_->Send("G", {"TEST", "v200^a", "0", "2", "3"}),
             (Lines{"0", "2", "2#Anna Karenina", "3#The Idiot"}));
@@ -137,7 +136,7 @@ TEST_F(CatalogueTest, FormatsSelectedRecords) {
   EXPECT_EQ(client_->Send("G", {"NOSUCH", "v200", "0", "0", "0"}), Lines{"-140"});
 }
 
-TEST_F(CatalogueTest, FormatsAVirtualRecord) {
+TEST_P(CatalogueTest, FormatsAVirtualRecord) {
   TDbRecord record;
   RecordInit(record);
   RecordAddField(record, 920, "12345");
@@ -157,7 +156,7 @@ TEST_F(CatalogueTest, FormatsAVirtualRecord) {
 namespace korva::server::test {
 namespace {
 
-TEST_F(CatalogueTest, FunctionLibraryRunsOnTheServerWithoutLeakingBetweenRequests) {
+TEST_P(CatalogueTest, FunctionLibraryRunsOnTheServerWithoutLeakingBetweenRequests) {
   TDbRecord record;
   RecordInit(record);
   const std::string line = RecordAsOneLine(record);

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "link/request_params.h"
-#include "link/wire.h"
 #include "link/return_codes.h"
+#include "link/wire.h"
 #include "server/search.h"
 #include "server_harness.h"
 
@@ -15,21 +15,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ServerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerThread>(data_.Path());
-    ASSERT_NE(server_->Port(), 0);
-    client_ = std::make_unique<RawClient>(server_->Port());
-    ASSERT_EQ(client_->Register().at(0), "0");
-  }
+class ServerTest : public StoreServerTest {};
 
-  DataCopy data_;
-  std::unique_ptr<ServerThread> server_;
-  std::unique_ptr<RawClient> client_;
-};
+INSTANTIATE_TEST_SUITE_P(Stores, ServerTest,
+                         ::testing::Values(StoreKind::kEmbedded, StoreKind::kPostgres),
+                         StoreKindName);
 
-TEST_F(ServerTest, RegistrationCodes) {
+TEST_P(ServerTest, RegistrationCodes) {
   struct Case {
     const char* user;
     const char* password;
@@ -55,7 +47,7 @@ TEST_F(ServerTest, RegistrationCodes) {
   }
 }
 
-TEST_F(ServerTest, OnlyRegisteredClientsAreServed) {
+TEST_P(ServerTest, OnlyRegisteredClientsAreServed) {
   RawClient stranger(server_->Port(), "999");
   EXPECT_EQ(stranger.Send("N", {}), Lines{"-3337"});
   EXPECT_EQ(stranger.Send("O", {"TEST"}), Lines{"-3337"});
@@ -68,9 +60,11 @@ TEST_F(ServerTest, OnlyRegisteredClientsAreServed) {
   EXPECT_EQ(client_->Send("N", {}), Lines{"-3337"});
 }
 
-TEST(ServerLimits, FullRegistrationTableAnswers3336) {
-  DataCopy data;
-  ServerThread server(data.Path(), {}, 2);
+TEST_P(ServerTest, FullRegistrationTableAnswers3336) {
+  // A server that admits two clients, on the same store; the fixture's
+  // client leaves first, so that the table is empty.
+  ASSERT_EQ(client_->Send("B", {"LIBRARIAN"}).at(0), "0");
+  ServerThread server(data_.Path(), {}, 2, SameStore());
   RawClient first(server.Port(), "1"), second(server.Port(), "2"), third(server.Port(), "3");
   EXPECT_EQ(first.Register().at(0), "0");
   EXPECT_EQ(second.Register().at(0), "0");
@@ -80,7 +74,7 @@ TEST(ServerLimits, FullRegistrationTableAnswers3336) {
   EXPECT_EQ(third.Register().at(0), "0");
 }
 
-TEST_F(ServerTest, AnswerHeaderEchoesTheRequestAndCountsItsLength) {
+TEST_P(ServerTest, AnswerHeaderEchoesTheRequestAndCountsItsLength) {
   client_->Send("N", {});
   Lines lines = SplitLines(client_->lastRaw);
   ASSERT_EQ(lines.size(), 11u);
@@ -95,7 +89,7 @@ TEST_F(ServerTest, AnswerHeaderEchoesTheRequestAndCountsItsLength) {
   EXPECT_EQ(lines[10], "0");
 }
 
-TEST_F(ServerTest, TextFilesByNameWithoutRegardToCase) {
+TEST_P(ServerTest, TextFilesByNameWithoutRegardToCase) {
   // One file: its text with the line breaks encoded, on one line.
   EXPECT_EQ(client_->Send("L", {"10.test.menu.mnu"}), Lines{"a\x1f\x1e"
                                                             "First entry\x1f\x1e"
@@ -111,7 +105,7 @@ TEST_F(ServerTest, TextFilesByNameWithoutRegardToCase) {
   EXPECT_EQ(group[3], "v200^a,' / 'v700^a");
 }
 
-TEST_F(ServerTest, FileNamesThatLeaveTheirDirectoryAreMissing) {
+TEST_P(ServerTest, FileNamesThatLeaveTheirDirectoryAreMissing) {
   data_.Write("secret.txt", "top secret");
   data_.Write("db/OTHER/x.txt", "other");
   for (const char* spec : {"0..../secret.txt", "0..\\..\\secret.txt", "0../../secret.txt",
@@ -122,7 +116,7 @@ TEST_F(ServerTest, FileNamesThatLeaveTheirDirectoryAreMissing) {
   EXPECT_EQ(client_->Send("L", {"10.other.X.TXT"}), Lines{"other"});
 }
 
-TEST_F(ServerTest, WritesReadBackAndCountRecords) {
+TEST_P(ServerTest, WritesReadBackAndCountRecords) {
   EXPECT_EQ(client_->Send("O", {"TEST"}), (Lines{"0", "0"}));
   EXPECT_EQ(client_->Send("O", {"NOSUCH"}), Lines{"-140"});
 
@@ -155,7 +149,7 @@ TEST_F(ServerTest, WritesReadBackAndCountRecords) {
   EXPECT_EQ(SplitLines(DecodeLineBreaks(answer[2])).at(0), "0#2");
 }
 
-TEST_F(ServerTest, StaleVersionIsRefusedWithTheStoredRecord) {
+TEST_P(ServerTest, StaleVersionIsRefusedWithTheStoredRecord) {
   ASSERT_EQ(client_->Send("D", {"TEST", "0", "1", NewRecordLine({{200, "^aOne"}})}).at(0), "0");
   ASSERT_EQ(client_->Send("D", {"TEST", "0", "1", NewRecordLine({{200, "^aTwo"}}, 1, 1)}).at(0),
             "0");
@@ -177,7 +171,7 @@ TEST_F(ServerTest, StaleVersionIsRefusedWithTheStoredRecord) {
   EXPECT_EQ(client_->Send("D", {"TEST", "0", "1"}), Lines{"-2"});
 }
 
-TEST_F(ServerTest, ConcurrentClientsWritingLoseNoRecord) {
+TEST_P(ServerTest, ConcurrentClientsWritingLoseNoRecord) {
   constexpr int kClients = 6;
   constexpr int kEach = 15;
   std::vector<std::thread> threads;
@@ -200,7 +194,7 @@ TEST_F(ServerTest, ConcurrentClientsWritingLoseNoRecord) {
             (Lines{"0", std::to_string(kEach)}));
 }
 
-TEST_F(ServerTest, UnknownCommandsAndIncompletePrintRequestsAreRefused) {
+TEST_P(ServerTest, UnknownCommandsAndIncompletePrintRequestsAreRefused) {
   // No output form or print format called T; no statistics definition.
   EXPECT_EQ(client_->Send("7", {"TEST", "@T", "", "", "", "0", "0", "", "0 0 0"}), Lines{"-6"});
   EXPECT_EQ(client_->Send("2", {"TEST", "", "", "0", "0", "", "0 0 0"}), Lines{"-2"});

@@ -3,8 +3,10 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "server/store.h"
+#include "server/store_provider.h"
 #include "server/term_index.h"
+#include "server_harness.h"
+#include "support/pg_cluster.h"
 
 namespace korva::server {
 namespace {
@@ -17,16 +19,28 @@ std::vector<Posting> FieldIndexer(const StoredRecord& r) {
   return out;
 }
 
-class StoreTest : public ::testing::Test {
+// Every store behaves alike: each test runs on the embedded store and on a
+// fresh PostgreSQL database.
+class StoreTest : public ::testing::TestWithParam<test::StoreKind> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    std::string uri;
+    if (GetParam() == test::StoreKind::kPostgres) {
+      KORVA_NEED_POSTGRES(cluster);
+      uri = cluster->NewDatabase();
+    }
+    std::string error;
+    stores_ = OpenStoreProvider(uri, dir_.path().toStdString(), &error);
+    ASSERT_TRUE(stores_) << error;
     store_ = Open();
     ASSERT_TRUE(store_);
   }
   std::unique_ptr<RecordStore> Open() {
     std::string error;
-    return RecordStore::Open((dir_.path() + "/TEST.sqlite").toStdString(), &error);
+    std::unique_ptr<RecordStore> store = stores_->OpenStore("TEST", &error);
+    EXPECT_TRUE(store) << error;
+    return store;
   }
   int32_t Add(std::vector<Field> fields) {
     StoredRecord r;
@@ -36,10 +50,15 @@ class StoreTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  std::unique_ptr<StoreProvider> stores_;
   std::unique_ptr<RecordStore> store_;
 };
 
-TEST_F(StoreTest, NewRecordsGetConsecutiveMfnsAndVersionOne) {
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
+                         ::testing::Values(test::StoreKind::kEmbedded, test::StoreKind::kPostgres),
+                         test::StoreKindName);
+
+TEST_P(StoreTest, NewRecordsGetConsecutiveMfnsAndVersionOne) {
   EXPECT_EQ(Add({{200, "a"}}), 1);
   EXPECT_EQ(Add({{200, "b"}, {700, "x\x1fy"}}), 2);
   std::optional<StoredRecord> r = store_->Read(2);
@@ -53,7 +72,7 @@ TEST_F(StoreTest, NewRecordsGetConsecutiveMfnsAndVersionOne) {
   EXPECT_FALSE(store_->Read(3));
 }
 
-TEST_F(StoreTest, VersionsGuardAgainstLostUpdates) {
+TEST_P(StoreTest, VersionsGuardAgainstLostUpdates) {
   int32_t mfn = Add({{200, "first"}});
   StoredRecord mine = *store_->Read(mfn);
   StoredRecord theirs = mine;
@@ -72,7 +91,7 @@ TEST_F(StoreTest, VersionsGuardAgainstLostUpdates) {
   EXPECT_EQ(store_->Write(ghost, 0, FieldIndexer), RecordStore::WriteStatus::kMissing);
 }
 
-TEST_F(StoreTest, DictionaryFollowsEveryWrite) {
+TEST_P(StoreTest, DictionaryFollowsEveryWrite) {
   int32_t a = Add({{610, "WAR"}, {610, "LOVE"}});
   int32_t b = Add({{610, "WAR"}});
   EXPECT_EQ(store_->TermMfns("K=WAR"), (std::vector<int32_t>{a, b}));
@@ -88,7 +107,7 @@ TEST_F(StoreTest, DictionaryFollowsEveryWrite) {
   EXPECT_EQ(terms[1].records, 1);
 }
 
-TEST_F(StoreTest, WalksForwardAndBackwardAcrossTheEnds) {
+TEST_P(StoreTest, WalksForwardAndBackwardAcrossTheEnds) {
   for (const char* t : {"B", "D", "F", "H"}) Add({{1, t}});
   auto names = [](const std::vector<TermCount>& terms) {
     std::vector<std::string> out;
@@ -107,7 +126,7 @@ TEST_F(StoreTest, WalksForwardAndBackwardAcrossTheEnds) {
   EXPECT_EQ(store_->TermsWithPrefix("K="), (V{"K=B", "K=D", "K=F", "K=H"}));
 }
 
-TEST_F(StoreTest, ConcurrentWritersThroughSeparateConnectionsLoseNothing) {
+TEST_P(StoreTest, ConcurrentWritersThroughSeparateConnectionsLoseNothing) {
   constexpr int kThreads = 4;
   constexpr int kEach = 50;
   std::vector<std::thread> threads;

@@ -1,0 +1,24 @@
+// The catalogue grown to a million generated records on each store: a
+// three-term search and the demo's statistics elements at 100,000 and at
+// 1,000,000 records, with the server's peak memory while it serves each.
+//
+// Prints, per store (sqlite, pg):
+//   figure search-3-terms-1M-STORE, figure stat-100k-STORE, figure stat-1M-STORE,
+//   figure peak-rss-100k-STORE, figure peak-rss-1M-STORE,
+//   ratio stat-1M/stat-100k-STORE
+// and ratio stat-1M-pg/stat-1M-sqlite. The PostgreSQL store is a throw-away
+// cluster of the bench's own, or KORVA_BENCH_PG_URI (an empty database).
+// KORVA_BENCH_SCALE sets the large size, the small one being a tenth of it,
+// and the names then say those sizes ("stat-50k-pg"); 0 leaves this part
+// out.
+#pragma once
+
+#include <string>
+
+namespace korva::bench {
+
+// `statisticsDefinitions`: the "2" definitions of the demo's elements,
+// with line breaks encoded.
+void RunScaleBench(const char* demoCatalogDir, const std::string& statisticsDefinitions);
+
+}  // namespace korva::bench
