@@ -24,16 +24,18 @@ if(KORVA_PRECOMPILE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-Winvalid-pch)
 endif()
 
-# The headers each kind of target shares. A target that uses a kind's header
-# takes it from the first target of that kind (REUSE_FROM), so that each is
-# compiled once; targets of one kind must therefore see the same Qt modules
-# and compile options. Kinds: plain (standard library), qt_core (Qt Core and
-# Network), qt_widgets, and the test kinds test_plain, test_core and
-# test_widgets, which add GoogleTest.
+# The headers each kind of target shares. Each kind's header is compiled
+# once, in a small target of its own that uses no more than the kind says
+# (Qt modules, GoogleTest); the targets of that kind reuse it (REUSE_FROM).
+# The compiler takes a precompiled header only where every macro defined for
+# it is defined alike: a user may add macros (QT_NETWORK_LIB, test paths)
+# that the headers do not look at, but not lack one, hence the smallest
+# target. Kinds: plain (standard library), qt_core, qt_widgets, and the test
+# kinds test_plain, test_core and test_widgets, which add GoogleTest.
 set(korva_pch_plain <algorithm> <cstdint> <functional> <map> <memory> <optional> <string>
   <string_view> <vector>)
 set(korva_pch_qt_core ${korva_pch_plain} <QByteArray> <QCoreApplication> <QDir> <QFile>
-  <QObject> <QString> <QStringList> <QTcpSocket> <QTemporaryDir> <QTimer>)
+  <QObject> <QString> <QStringList> <QTemporaryDir> <QTimer>)
 set(korva_pch_qt_widgets ${korva_pch_qt_core} <QApplication> <QComboBox> <QDialog>
   <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QPushButton> <QTableWidget> <QVBoxLayout>
   <QWidget>)
@@ -43,6 +45,13 @@ set(korva_pch_test_core ${korva_pch_qt_core} <filesystem> <fstream> <gtest/gtest
   <gmock/gmock.h>)
 set(korva_pch_test_widgets ${korva_pch_qt_widgets} <filesystem> <fstream> <gtest/gtest.h>
   <gmock/gmock.h>)
+
+set(korva_pch_libs_plain "")
+set(korva_pch_libs_qt_core Qt6::Core)
+set(korva_pch_libs_qt_widgets Qt6::Widgets)
+set(korva_pch_libs_test_plain GTest::gtest GTest::gmock)
+set(korva_pch_libs_test_core Qt6::Core GTest::gtest GTest::gmock)
+set(korva_pch_libs_test_widgets Qt6::Widgets GTest::gtest GTest::gmock)
 
 # korva_speed_up(TARGET KIND [ALONE FILE...]): precompiled headers of KIND
 # and a unity build for TARGET, when KORVA_PRECOMPILE is on. The files named
@@ -61,11 +70,15 @@ function(korva_speed_up target kind)
     set_source_files_properties(${S_ALONE} TARGET_DIRECTORY ${target} PROPERTIES
       SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
-  get_property(donor GLOBAL PROPERTY korva_pch_donor_${kind})
-  if(donor)
-    target_precompile_headers(${target} REUSE_FROM ${donor})
-  else()
-    target_precompile_headers(${target} PRIVATE ${korva_pch_${kind}})
-    set_property(GLOBAL PROPERTY korva_pch_donor_${kind} ${target})
+  set(donor korva_pch_${kind})
+  if(NOT TARGET ${donor})
+    set(stub ${CMAKE_BINARY_DIR}/korva_pch_stub.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// Holds a precompiled header that other targets reuse.\n")
+    endif()
+    add_library(${donor} STATIC ${stub})
+    target_link_libraries(${donor} PRIVATE ${korva_pch_libs_${kind}})
+    target_precompile_headers(${donor} PRIVATE ${korva_pch_${kind}})
   endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
