@@ -3,8 +3,9 @@
 // "ratio uf-format/plain-format: X" for the card with &uf calls per co-author.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "catalogue_card.h"
@@ -110,15 +111,22 @@ void BM_CardWithUf(benchmark::State& state) {
 }
 BENCHMARK(BM_CardWithUf)->Unit(benchmark::kMillisecond);
 
+// CPU seconds of this thread: the passes run on one thread, and on a shared
+// machine the wall clock also counts the time other processes took.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Best of several passes, for the headline ratio.
 template <typename Fn>
 double BestSeconds(Fn fn) {
   double best = 1e9;
   for (int pass = 0; pass < 7; ++pass) {
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadCpuSeconds();
     fn();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(best, ThreadCpuSeconds() - start);
   }
   return best;
 }

@@ -1,5 +1,7 @@
 #include "link/link_exchange.h"
 
+#include <poll.h>
+
 #include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTcpSocket>
@@ -18,6 +20,12 @@ namespace {
 constexpr qint64 kReadBlock = 32000;
 constexpr int kProgressStep = 3;
 constexpr int kProgressMax = 100;
+// How long an exchange waits for its answer before it lets the event loop
+// run. Short enough that no one notices the window not repainting, long
+// enough for a server on the same machine or network to answer a small
+// command.
+constexpr std::chrono::microseconds kQuickAnswerWait{2000};
+constexpr int kConnectedCheckMs = 1000;
 
 }  // namespace
 
@@ -89,6 +97,7 @@ int LinkExchange::ExchangePacket(ResultList& result) {
     if (waitNoModal_ || !view_) {
       StartWaiting();
       if (linkState_ == kPending) {
+        waitTimer_.start();
         QEventLoop loop;
         connect(this, &LinkExchange::LinkStateChanged, &loop, [&loop](int state) {
           if (state != kPending) loop.quit();
@@ -100,7 +109,10 @@ int LinkExchange::ExchangePacket(ResultList& result) {
     } else {
       modalRunning_ = true;
       StartWaiting();
-      if (linkState_ == kPending) view_->RunModal();
+      if (linkState_ == kPending) {
+        waitTimer_.start();
+        view_->RunModal();
+      }
       modalRunning_ = false;
       FinishWaiting();
     }
@@ -124,10 +136,50 @@ int LinkExchange::ExchangePacket(ResultList& result) {
 void LinkExchange::StartWaiting() {
   revealed_ = false;
   if (view_) view_->Shrink();
-  OpenSendSock();
   tickCount_ = 0;
   SetProgress(0);
-  waitTimer_.start();
+  OpenSendSock();
+  TakeQuickAnswer();
+}
+
+// Most answers are there within a fraction of a millisecond. Waiting for
+// them in the event loop costs several of its turns (the connection, the
+// write, the reads, the close) and a timer; here the socket is driven
+// directly while its descriptor is ready, through the same handlers the
+// event loop would call. Whatever is not done when the short wait ends
+// continues in the event loop, as if this had not been tried.
+void LinkExchange::TakeQuickAnswer() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + kQuickAnswerWait;
+  while (answering_ && linkState_ == kPending) {
+    const qintptr fd = sendSock_->socketDescriptor();
+    const QAbstractSocket::SocketState state = sendSock_->state();
+    if (fd < 0 ||
+        (state != QAbstractSocket::ConnectingState && state != QAbstractSocket::ConnectedState))
+      break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() < 0) break;
+    pollfd ready{static_cast<int>(fd), 0, 0};
+    if (state == QAbstractSocket::ConnectingState || sendSock_->bytesToWrite() > 0)
+      ready.events |= POLLOUT;
+    if (state == QAbstractSocket::ConnectedState) ready.events |= POLLIN;
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    if (state == QAbstractSocket::ConnectingState) {
+      // Writable: the connection is made or refused, and the socket reports
+      // which at once. (Its wait gives up a connection still under way when
+      // its time runs out; this one is not, so the time is only a bound.)
+      sendSock_->waitForConnected(kConnectedCheckMs);
+      sendSock_->flush();
+      continue;
+    }
+    if (ready.revents & POLLOUT) sendSock_->flush();
+    if (ready.revents & (POLLIN | POLLHUP | POLLERR)) {
+      quickWait_ = true;
+      sendSock_->waitForReadyRead(0);
+      quickWait_ = false;
+    }
+  }
 }
 
 void LinkExchange::FinishWaiting() {
@@ -213,6 +265,9 @@ void LinkExchange::Send_SockDisconnect() {
 void LinkExchange::Send_SockError(int error) {
   // The server closing its end is how every answer ends, not an error.
   if (error == QAbstractSocket::RemoteHostClosedError) return;
+  // A read of the quick wait that found nothing after all; the event loop
+  // carries on.
+  if (quickWait_ && error == QAbstractSocket::SocketTimeoutError) return;
   if (!answering_) return;
   answering_ = false;
   sendSock_->abort();

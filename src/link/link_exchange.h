@@ -144,6 +144,7 @@ class LinkExchange : public QObject {
   void SetLinkState(int state);
   void SetProgress(int value);
   void StartWaiting();
+  void TakeQuickAnswer();
   void FinishWaiting();
   void OpenSendSock();
   RequestHeader CurrentHeader() const;
@@ -188,6 +189,7 @@ class LinkExchange : public QObject {
   int tickCount_ = 0;
   int progress_ = 0;
   bool revealed_ = false;
+  bool quickWait_ = false;
   std::string stopRequest_;
 
   QTcpSocket* sendSock_;
