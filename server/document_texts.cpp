@@ -24,17 +24,9 @@ DocumentTexts DocumentTexts::Load(const DataDirectory& data, std::string_view la
   if (!file) return texts;
   std::optional<std::string> content = ReadWholeFile(*file);
   if (!content) return texts;
-  std::string_view text = *content;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  for (const std::string& raw : SplitLines(text)) {
-    std::string_view line = Trim(raw, kBlanksAndBreaks);
-    if (line.empty() || line[0] == ';') continue;
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    std::string key = AsciiUpper(Trim(line.substr(0, eq), kBlanksAndBreaks));
-    std::string_view value = Trim(line.substr(eq + 1), kBlanksAndBreaks);
+  ForEachKeyValueLine(*content, [&texts](const std::string& key, std::string_view value) {
     if (!key.empty()) texts.texts_[key] = std::string(value);
-  }
+  });
   return texts;
 }
 

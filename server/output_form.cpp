@@ -20,15 +20,8 @@ bool IsDigit(char c) {
 
 std::optional<OutputForm> ParseOutputForm(std::string_view text) {
   OutputForm form;
-  // A byte-order mark written by an editor would otherwise spoil the first key.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  for (const std::string& raw : SplitLines(text)) {
-    std::string_view line = Trim(raw, kBlanksAndBreaks);
-    if (line.empty() || line[0] == ';') continue;
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    std::string key = AsciiUpper(Trim(line.substr(0, eq), kBlanksAndBreaks));
-    std::string value(Trim(line.substr(eq + 1), kBlanksAndBreaks));
+  ForEachKeyValueLine(text, [&form](const std::string& key, std::string_view valueText) {
+    std::string value(valueText);
     if (key == "TITLE") {
       form.title = value;
     } else if (key == "KIND") {
@@ -54,7 +47,7 @@ std::optional<OutputForm> ParseOutputForm(std::string_view text) {
       size_t a = value.find('|');
       size_t b = a == std::string::npos ? a : value.find('|', a + 1);
       size_t c = b == std::string::npos ? b : value.find('|', b + 1);
-      if (c == std::string::npos) continue;
+      if (c == std::string::npos) return;
       column.caption = std::string(Trim(std::string_view(value).substr(0, a), kBlanksAndBreaks));
       column.width = std::max(
           1, LeadingDecimal(Trim(std::string_view(value).substr(a + 1, b - a - 1))).value_or(0));
@@ -66,7 +59,7 @@ std::optional<OutputForm> ParseOutputForm(std::string_view text) {
       column.format = value.substr(c + 1);
       form.columns.push_back(std::move(column));
     }
-  }
+  });
   if (form.list ? form.entryFormat.empty() : form.columns.empty()) return std::nullopt;
   return form;
 }

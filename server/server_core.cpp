@@ -14,8 +14,8 @@ std::optional<std::string> ServerFormatHost::GetTextResource(std::string_view db
                                                              std::string_view fileName) {
   std::string name(fileName);
   if (name.find('.') == std::string::npos) name += ".pft";
-  std::optional<std::filesystem::path> file = data_.FindFile(10, db, name);
-  if (!file) file = data_.FindFile(0, {}, name);
+  std::optional<std::filesystem::path> file = data_.FindFile(10, db, name, language_);
+  if (!file) file = data_.FindFile(0, {}, name, language_);
   if (!file) return std::nullopt;
   std::error_code ec;
   std::filesystem::file_time_type modified = std::filesystem::last_write_time(*file, ec);
@@ -103,7 +103,7 @@ std::vector<std::string> ServerCore::Dispatch(const Request& request, WorkerCont
       out.push_back(std::to_string(kNotRegistered));
       return out;
     }
-    worker.StartRequest();
+    worker.StartRequest(request.language);
     it->second(*this, request, worker, out);
   } catch (const std::exception&) {
     out.assign(1, std::to_string(kErrStoreFailed));

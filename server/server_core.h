@@ -38,6 +38,9 @@ class ServerFormatHost : public FormatHost {
   // A record that does not exist or is deleted reads as an empty record.
   bool ReadRecord(std::string_view db, int mfn, TDbRecord& record) override;
   std::optional<int> LookupTerm(std::string_view db, std::string_view term) override;
+  // The language of the request being served: its variants of the text files
+  // (card_en.pft beside card.pft) are read in their place.
+  void SetLanguage(std::string_view language) { language_ = language; }
 
  private:
   Database* OpenDatabase(std::string_view db);
@@ -48,6 +51,7 @@ class ServerFormatHost : public FormatHost {
     std::string text;
   };
   const DataDirectory& data_;
+  std::string language_;
   std::map<std::string, CachedFile> cache_;
 };
 
@@ -60,7 +64,8 @@ struct WorkerContext {
   }
   // Global variables and the function library's state of one request must
   // not leak into the next one, which may come from another client.
-  void StartRequest() {
+  void StartRequest(std::string_view language = {}) {
+    host.SetLanguage(language);
     library = std::make_unique<UfLibrary>();
     engine.SetFunctionLibrary(library.get());
     RecordInit(engine.GlobalRecord());

@@ -95,23 +95,7 @@ class BenchServer {
   ServerCore& Core() { return *core_; }
 
   std::vector<std::string> Send(std::string_view code, const std::vector<std::string>& params) {
-    RequestHeader h{"P", std::string(code), "1", std::to_string(++sequence_), "bench", "BENCH"};
-    std::string body = FormatRequestHeader(h);
-    for (size_t i = 0; i < params.size(); ++i) body += (i ? "\n" : "") + params[i];
-    std::string packet = TcpPacket(code, body);
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
-    socket.waitForConnected(10000);
-    socket.write(packet.data(), static_cast<qint64>(packet.size()));
-    std::string received;
-    while (socket.waitForReadyRead(60000)) {
-      QByteArray chunk = socket.readAll();
-      received.append(chunk.constData(), static_cast<size_t>(chunk.size()));
-    }
-    QByteArray rest = socket.readAll();
-    received.append(rest.constData(), static_cast<size_t>(rest.size()));
-    CheckedAnswer checked = CheckAnswer(received, false, h.clientId, h.sequenceNumber);
-    return checked.lines.Texts();
+    return bench::ExchangeRequest(port_, code, params);
   }
 
  private:

@@ -18,7 +18,6 @@ namespace korva {
 namespace {
 
 constexpr int kWorksheetTag = 100;
-constexpr int kKeyTag = 920;
 constexpr int kCaptionTag = 1;
 constexpr int kWorksheetValueTag = 991;
 
@@ -132,7 +131,7 @@ Step ComputedRun::EvaluateSection(std::vector<std::string>& lines) {
 Step ComputedRun::ComputeRow(size_t row) {
   TDbRecord record;
   RecordInit(record);
-  RecordAddField(record, kKeyTag, key_);
+  RecordAddField(record, kRunKeyTag, key_);
   int firstColumnTag = 1;
   if (!table_.captions.lines.empty()) {
     if (row < table_.captions.lines.size() && !table_.captions.lines[row].empty())
@@ -262,7 +261,7 @@ RunOutcome ComputedRun::Run(const std::vector<std::string>& smfLines, std::strin
 
   key_ = NewRunKey();
   RecordInit(scratch_);
-  RecordAddField(scratch_, kKeyTag, key_);
+  RecordAddField(scratch_, kRunKeyTag, key_);
   if (!worksheetValue_.empty()) RecordAddField(scratch_, kWorksheetValueTag, worksheetValue_);
 
   struct Evaluated {

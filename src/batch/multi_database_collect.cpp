@@ -15,7 +15,6 @@ namespace korva {
 namespace {
 
 constexpr int kDatabasePath = 10;
-constexpr int kKeyTag = 920;
 constexpr int kLineTag = 1;
 
 }  // namespace
@@ -77,7 +76,7 @@ CollectResult MultiDatabaseCollect(ServerLink& link, const OutputServices& servi
       }
       TDbRecord record;
       RecordInit(record);
-      RecordAddField(record, kKeyTag, key);
+      RecordAddField(record, kRunKeyTag, key);
       RecordAddField(record, kLineTag, gathered[i]);
       ResultList stored;
       if (link.WriteRecord(input.workDatabase, 0, 1, record, stored) != ServerLink::kValid) {

@@ -14,6 +14,11 @@
 
 namespace korva {
 
+// The records a table run writes into the work database (gathered lines,
+// computed rows) carry the run's key in this field, so that the run's own
+// search finds them and no other run's.
+inline constexpr int kRunKeyTag = 920;
+
 // Evaluates a format text ("@name", "!" + UTF-8, or code-page text) over a
 // record on this side of the link; 0 or the format's error code.
 using ClientFormatter =

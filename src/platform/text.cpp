@@ -360,6 +360,21 @@ std::vector<std::string_view> SplitLineViews(std::string_view text) {
   return lines;
 }
 
+void ForEachKeyValueLine(
+    std::string_view text,
+    const std::function<void(const std::string& key, std::string_view value)>& take) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  size_t pos = 0;
+  for (std::string_view raw; NextLine(text, pos, raw);) {
+    std::string_view line = Trim(raw, kBlanksAndBreaks);
+    if (line.empty() || line[0] == ';') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    take(AsciiUpper(Trim(line.substr(0, eq), kBlanksAndBreaks)),
+         Trim(line.substr(eq + 1), kBlanksAndBreaks));
+  }
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t pos = 0;

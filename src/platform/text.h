@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +131,14 @@ inline size_t FindLineBreak(std::string_view text, size_t pos) {
 bool NextLine(std::string_view text, size_t& pos, std::string_view& line);
 std::vector<std::string_view> SplitLineViews(std::string_view text);
 std::vector<std::string> SplitLines(std::string_view text);
+
+// A file of "KEY=value" lines (output forms, document texts): calls `take`
+// with the key in ASCII upper case and the value, both trimmed, for each such
+// line. Empty lines, lines beginning with ";" and lines without "=" are
+// passed over, and so is a UTF-8 byte-order mark an editor put in front.
+void ForEachKeyValueLine(
+    std::string_view text,
+    const std::function<void(const std::string& key, std::string_view value)>& take);
 
 // The upper-case table file: decimal numbers separated by blanks and line
 // breaks, the i-th (from 0) the upper case of byte i + 1. Returns the bytes

@@ -22,6 +22,7 @@
 #include "../batch/mfn_list.h"
 #include "support/files.h"
 #include "support/libreoffice.h"
+#include "support/server_process.h"
 
 namespace {
 
@@ -47,19 +48,8 @@ class BatchEndToEnd : public ::testing::Test {
     std::filesystem::copy(data, (dir.path() + "/data").toStdString(),
                           std::filesystem::copy_options::recursive);
     QFile::copy(KORVA_CLIENT_DIR "/KORVAMSG.TXT", dir.path() + "/KORVAMSG.TXT");
-    server.setProgram(KORVA_SERVER_PATH);
-    server.setArguments({"--data", dir.path() + "/data", "--port", "0"});
-    server.setProcessChannelMode(QProcess::SeparateChannels);
-    server.setReadChannel(QProcess::StandardError);
-    server.start();
-    ASSERT_TRUE(server.waitForStarted());
-    QRegularExpression listening(":(\\d+),");
     QByteArray log;
-    while (port.isEmpty() && server.waitForReadyRead(10000)) {
-      log += server.readAllStandardError();
-      auto match = listening.match(QString::fromUtf8(log));
-      if (match.hasMatch()) port = match.captured(1);
-    }
+    port = korva::test::StartServerProcess(server, KORVA_SERVER_PATH, dir.path() + "/data", &log);
     ASSERT_FALSE(port.isEmpty()) << log.toStdString();
   }
   void TearDown() override {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "batch/output_destination.h"
 #include "link/prompts.h"
 #include "support/libreoffice.h"
+#include "support/server_process.h"
 
 namespace korva {
 namespace {
@@ -35,17 +35,7 @@ class DocumentFormatsTest : public ::testing::Test {
     std::filesystem::copy(KORVA_DEMO_DATA, (data_->path() + "/data").toStdString(),
                           std::filesystem::copy_options::recursive);
     server_ = std::make_unique<QProcess>();
-    server_->setProgram(KORVA_SERVER_PATH);
-    server_->setArguments({"--data", data_->path() + "/data", "--port", "0"});
-    server_->setReadChannel(QProcess::StandardError);
-    server_->start();
-    QRegularExpression listening(":(\\d+),");
-    QByteArray log;
-    while (port_.isEmpty() && server_->waitForReadyRead(10000)) {
-      log += server_->readAllStandardError();
-      auto match = listening.match(QString::fromUtf8(log));
-      if (match.hasMatch()) port_ = match.captured(1);
-    }
+    port_ = korva::test::StartServerProcess(*server_, KORVA_SERVER_PATH, data_->path() + "/data");
   }
   static void TearDownTestSuite() {
     if (server_) {

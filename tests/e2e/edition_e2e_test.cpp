@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 
 #include "support/files.h"
 #include "support/libreoffice.h"
+#include "support/server_process.h"
 
 namespace {
 
@@ -37,18 +37,8 @@ class EnglishEdition : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     for (const char* file : {"KORVAMSG_EN.TXT", "KORVAMSG.TXT"})
       std::filesystem::copy_file(std::string(KORVA_CLIENT_DIR "/") + file, root + "/" + file);
-    server.setProgram(KORVA_SERVER_PATH);
-    server.setArguments({"--data", dir.path() + "/data", "--port", "0"});
-    server.setReadChannel(QProcess::StandardError);
-    server.start();
-    ASSERT_TRUE(server.waitForStarted());
-    QRegularExpression listening(":(\\d+),");
     QByteArray log;
-    while (port.isEmpty() && server.waitForReadyRead(10000)) {
-      log += server.readAllStandardError();
-      auto match = listening.match(QString::fromUtf8(log));
-      if (match.hasMatch()) port = match.captured(1);
-    }
+    port = korva::test::StartServerProcess(server, KORVA_SERVER_PATH, dir.path() + "/data", &log);
     ASSERT_FALSE(port.isEmpty()) << log.toStdString();
   }
   void TearDown() override {

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +29,7 @@
 #include "link/prompts.h"
 #include "link/server_link.h"
 #include "support/libreoffice.h"
+#include "support/server_process.h"
 
 namespace korva {
 namespace {
@@ -153,18 +153,9 @@ class PrintEndToEnd : public ::testing::Test {
   void StartServer() {
     std::filesystem::copy(KORVA_DEMO_DATA, dir.path().toStdString() + "/data",
                           std::filesystem::copy_options::recursive);
-    server.setProgram(KORVA_SERVER_PATH);
-    server.setArguments({"--data", dir.path() + "/data", "--port", "0"});
-    server.setReadChannel(QProcess::StandardError);
-    server.start();
-    ASSERT_TRUE(server.waitForStarted());
-    QRegularExpression listening(":(\\d+),");
     QByteArray log;
-    while (port.empty() && server.waitForReadyRead(10000)) {
-      log += server.readAllStandardError();
-      auto match = listening.match(QString::fromUtf8(log));
-      if (match.hasMatch()) port = match.captured(1).toStdString();
-    }
+    port = korva::test::StartServerProcess(server, KORVA_SERVER_PATH, dir.path() + "/data", &log)
+               .toStdString();
     ASSERT_FALSE(port.empty()) << log.toStdString();
   }
   OutputServices Services() {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "link/prompts.h"
 #include "link/server_link.h"
 #include "support/libreoffice.h"
+#include "support/server_process.h"
 
 namespace korva {
 namespace {
@@ -50,17 +50,8 @@ class TableEndToEnd : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(KORVA_DEMO_DATA "/client/KORVAMSG.TXT", root + "/KORVAMSG.TXT");
     server_ = std::make_unique<QProcess>();
-    server_->setProgram(KORVA_SERVER_PATH);
-    server_->setArguments({"--data", dir_->path() + "/data", "--port", "0"});
-    server_->setReadChannel(QProcess::StandardError);
-    server_->start();
-    QRegularExpression listening(":(\\d+),");
-    QByteArray log;
-    while (port_.empty() && server_->waitForReadyRead(10000)) {
-      log += server_->readAllStandardError();
-      auto match = listening.match(QString::fromUtf8(log));
-      if (match.hasMatch()) port_ = match.captured(1).toStdString();
-    }
+    port_ = korva::test::StartServerProcess(*server_, KORVA_SERVER_PATH, dir_->path() + "/data")
+                .toStdString();
     if (port_.empty()) return;
     std::ofstream(root + "/run.ini")
         << "[Main]\nServerIP=127.0.0.1\nServerPort=" << port_

@@ -147,6 +147,36 @@ TEST_F(DocumentLanguageTest, FormsAndTextFilesOfTheLanguage) {
   EXPECT_TRUE(prompts_.Log().empty());
 }
 
+// Formats the server evaluates itself (a statistics element "@name") read
+// the language's variant of the format and of the menus it looks up with
+// &uf('K…'). A format file that begins with "!" is UTF-8.
+TEST_F(DocumentLanguageTest, FormatsAndTheirMenusOfTheLanguage) {
+  data_.Write("db/TEST/who.pft", "!'Автор: '&uf('Kwho.mnu|'v700^a)");
+  data_.Write("db/TEST/who_en.pft", "!'Author: '&uf('Kwho.mnu|'v700^a)");
+  data_.Write("db/TEST/who.mnu", "Tolstoy\nТолстой\nDickens\nДиккенс\n*****\n");
+  data_.Write("db/TEST/who_en.mnu", "Tolstoy\nLeo Tolstoy\nDickens\nCharles Dickens\n*****\n");
+  struct Case {
+    std::string language;
+    std::vector<std::string> values;
+  } cases[] = {{"en", {"Author: Leo Tolstoy", "Author: Charles Dickens"}},
+               {"", {"Автор: Толстой", "Автор: Диккенс"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("language " + c.language);
+    std::unique_ptr<ServerLink> link = LinkIn(c.language);
+    ResultList answer;
+    ASSERT_EQ(link->RunStatistics("TEST", "@who,40,10,1", "", 0, 0, "", {"0", "0", "0"}, answer),
+              ServerLink::kValid);
+    RtfBlocks blocks = Document(answer);
+    std::vector<std::string> values;
+    for (const auto& block : blocks)
+      if (block.size() == 3 && block[1] != "Count" && block[1] != "Количество" &&
+          block[0].find(':') != std::string::npos && block[0].rfind("Total", 0) != 0 &&
+          block[0].rfind("Всего", 0) != 0)
+        values.push_back(block[0]);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
 // The language is a code of letters; anything else is no language, so a
 // header line cannot name a file outside the data directory.
 TEST(RequestLanguage, OnlyACodeOfLettersIsALanguage) {
