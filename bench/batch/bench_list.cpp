@@ -8,8 +8,6 @@
 // run grows linearly), and "figure list-100k-client": the part of the
 // 100,000-record run the workstation's thread spent working (its CPU time)
 // rather than waiting for the server.
-#include <time.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -27,25 +25,11 @@
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "run_bench_support.h"
 #include "server/server_core.h"
 
 namespace korva {
 namespace {
-
-class FileDialog : public SaveDialog {
- public:
-  explicit FileDialog(std::string file) : file_(std::move(file)) {}
-  std::optional<std::string> Choose(const SaveDialogOptions&) override { return file_; }
-
- private:
-  std::string file_;
-};
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 struct Timing {
   double wallMs = 0;
@@ -83,7 +67,7 @@ class Bench {
     RecordingProgramEnd end;
     link.SetPrompts(&prompts);
     link.SetProgramEnd(&end);
-    FileDialog dialog(file);
+    bench::FixedFileDialog dialog(file);
     RecordingShellOpener shell;
     RunCore core(link, OutputServices{prompts, dialog, shell, nullptr,
                                       [](int n) { return std::to_string(n); }});
@@ -98,10 +82,10 @@ class Bench {
     run.workdir = dir_.path().toStdString() + "/";
 
     auto wall = std::chrono::steady_clock::now();
-    double cpu = ThreadCpuMs();
+    double cpu = bench::ThreadCpuMs();
     RunOutcome outcome = core.RunAlone(run);
     Timing timing;
-    timing.clientMs = ThreadCpuMs() - cpu;
+    timing.clientMs = bench::ThreadCpuMs() - cpu;
     timing.wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
     timing.bytes = QFileInfo(QString::fromStdString(file)).size();

@@ -8,8 +8,6 @@
 // table-client/table-total": the share of a run's wall time the
 // workstation's thread spends working (its CPU time) rather than waiting
 // for the server's answers.
-#include <time.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +26,7 @@
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "run_bench_support.h"
 #include "server/server_core.h"
 
 namespace korva {
@@ -77,21 +76,6 @@ class YearWorksheet : public WorksheetService {
   }
 };
 
-class FileDialog : public SaveDialog {
- public:
-  explicit FileDialog(std::string file) : file_(std::move(file)) {}
-  std::optional<std::string> Choose(const SaveDialogOptions&) override { return file_; }
-
- private:
-  std::string file_;
-};
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct Timing {
   double wallMs = 0;
   double clientMs = 0;
@@ -131,7 +115,8 @@ class Bench {
   }
 
   Timing Run(const std::string& table, const std::string& database) {
-    FileDialog dialog(dir_.path().toStdString() + "/" + table + "-" + database + ".rtf");
+    bench::FixedFileDialog dialog(dir_.path().toStdString() + "/" + table + "-" + database +
+                                  ".rtf");
     RecordingShellOpener shell;
     YearWorksheet worksheets;
     OutputServices services{prompts_, dialog, shell, nullptr,
@@ -145,10 +130,10 @@ class Bench {
     std::vector<std::string> smf;
     link_.GetTextResource(10, database, table + ".smf", smf);
     auto wall = std::chrono::steady_clock::now();
-    double cpu = ThreadCpuMs();
+    double cpu = bench::ThreadCpuMs();
     RunOutcome outcome = RunComputedTable(link_, services, TableServices{}, input, smf);
     Timing timing;
-    timing.clientMs = ThreadCpuMs() - cpu;
+    timing.clientMs = bench::ThreadCpuMs() - cpu;
     timing.wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
     if (outcome != RunOutcome::kOutput)
