@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "link/return_codes.h"
 #include "platform/text.h"
 
 namespace korva::server {
@@ -46,11 +47,11 @@ std::optional<fs::path> DataDirectory::DatabaseDir(std::string_view name) const 
 
 std::optional<fs::path> DataDirectory::PathDir(int pathNumber, std::string_view db) const {
   switch (pathNumber) {
-    case 0:
+    case kSystemPath:
       return root_ / "system";
-    case 1:
+    case kDepositPath:
       return root_ / "deposit";
-    case 10:
+    case kDatabasePath:
       return DatabaseDir(db);
     default:
       return std::nullopt;

@@ -9,12 +9,12 @@
 #include "batch/output_destination.h"
 #include "link/line_breaks.h"
 #include "link/prompts.h"
+#include "link/return_codes.h"
 #include "link/server_link.h"
 
 namespace korva {
 namespace {
 
-constexpr int kDatabasePath = 10;
 constexpr int kLineTag = 1;
 
 }  // namespace

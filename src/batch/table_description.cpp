@@ -2,14 +2,10 @@
 
 #include "batch/start_files.h"
 #include "functions/uf_helpers.h"
+#include "link/return_codes.h"
 #include "link/server_link.h"
 
 namespace korva {
-namespace {
-
-constexpr int kDatabasePath = 10;
-
-}  // namespace
 
 std::string TableNameOf(const std::string& entry) {
   return entry.substr(0, entry.find(' '));

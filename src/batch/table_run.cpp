@@ -12,12 +12,12 @@
 #include "batch/worksheet_service.h"
 #include "link/line_breaks.h"
 #include "link/prompts.h"
+#include "link/return_codes.h"
 #include "link/server_link.h"
 
 namespace korva {
 namespace {
 
-constexpr int kDatabasePath = 10;
 // The number the worksheet's "@" defaults are stored under.
 constexpr int kWorksheetNumber = 100;
 

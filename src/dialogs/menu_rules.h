@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "link/menu_file.h"
+#include "link/return_codes.h"
 
 namespace korva {
-
-// Path numbers of server text files the pickers use.
-inline constexpr int kSystemPath = 0;
-inline constexpr int kDepositPath = 1;
-inline constexpr int kDatabasePath = 10;
 
 // A menu parameter: file name, optionally "\" and a place, optionally "\"
 // and a sort column ("pftw.mnu", "lang.mnu\SYS", "udc.mnu\\2").

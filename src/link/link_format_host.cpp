@@ -1,12 +1,9 @@
 #include "link/link_format_host.h"
 
+#include "link/return_codes.h"
 #include "link/server_link.h"
 
 namespace korva {
-
-namespace {
-constexpr int kDatabasePath = 10;
-}
 
 std::optional<std::string> LinkFormatHost::GetTextResource(std::string_view db,
                                                            std::string_view fileName) {

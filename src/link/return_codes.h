@@ -41,6 +41,12 @@ inline constexpr std::string_view kSortResultEmpty = "ERROR_SORT_RESULT_EMPTY";
 inline constexpr std::string_view kWrongLengthAnswer = "-1112";
 inline constexpr std::string_view kWrongHeaderAnswer = "-2222";
 
+// Path numbers of the server's text files: the system folder, the deposit
+// folder and the folder of the database named in the request.
+inline constexpr int kSystemPath = 0;
+inline constexpr int kDepositPath = 1;
+inline constexpr int kDatabasePath = 10;
+
 // The state of an exchange and the result of every command operation.
 inline constexpr int kLinkValid = 1;      // a valid answer
 inline constexpr int kLinkFailed = 2;     // no valid answer

@@ -132,6 +132,10 @@ bool NextLine(std::string_view text, size_t& pos, std::string_view& line);
 std::vector<std::string_view> SplitLineViews(std::string_view text);
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The lines joined with CR LF between them (no break after the last): the
+// form a multi-line value takes on the wire and in the answer files.
+std::string JoinCrLf(const std::vector<std::string>& lines);
+
 // A file of "KEY=value" lines (output forms, document texts): calls `take`
 // with the key in ASCII upper case and the value, both trimmed, for each such
 // line. Empty lines, lines beginning with ";" and lines without "=" are
