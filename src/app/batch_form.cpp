@@ -17,11 +17,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "app/localize.h"
+#include "batch/message_numbers.h"
 #include "batch/record_group.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
@@ -86,25 +85,20 @@ class TableRunWait : public WaitView {
 
 }  // namespace
 
-TBatchForm::TBatchForm(FormServices services, const std::string& configArgument,
-                       std::string startDirectory)
+TBatchForm::TBatchForm(FormServices services, RunSession& session)
     : services_(std::move(services)),
-      formats_(services_.link, config_, settings_.workdir),
-      core_(services_.link, Output()) {
+      session_(session),
+      settings_(session.Settings()),
+      core_(BeginCore()) {
   setObjectName("BatchForm");
-  settings_.startDirectory = startDirectory.empty() ? CurrentStartDirectory() : startDirectory;
-  if (settings_.startDirectory.back() != '/' && settings_.startDirectory.back() != '\\')
-    settings_.startDirectory += '/';
   BuildComponents();
-  FormCreate(configArgument);
-  TableServices tables;
-  tables.format = [this](TDbRecord& record, std::string_view database, std::string_view format,
-                         std::vector<std::string>& lines) {
-    return formats_.Engine().FormatToLines(record, database, format, lines);
-  };
-  tables.progress = &tableProgress_;
-  tables.markedDropped = [this] { MarkedDropped(); };
-  core_.SetTableServices(std::move(tables));
+  FormCreate();
+  session_.SetTableServices(&tableProgress_, [this] { MarkedDropped(); });
+}
+
+RunCore& TBatchForm::BeginCore() {
+  session_.Begin(Output());
+  return session_.Core();
 }
 
 TBatchForm::~TBatchForm() = default;
@@ -114,9 +108,6 @@ void TBatchForm::BuildComponents() {
   BuildInfoLabels(layout);
   BuildGroupPanel(layout);
   BuildOptionPages(layout);
-  ui_.PrintRichEdit = Named(new QTextEdit(this), "PrintRichEdit");
-  ui_.PrintRichEdit->setReadOnly(true);
-  layout->addWidget(ui_.PrintRichEdit);
   BuildButtonPanel(layout);
   ui_.StartTimer = Named(new QTimer(this), "StartTimer");
   ui_.StartTimer->setInterval(200);
@@ -269,19 +260,12 @@ void TBatchForm::BuildButtonPanel(QVBoxLayout* layout) {
   connect(ui_.CancelBitBtn, &QPushButton::clicked, this, &TBatchForm::CancelBitBtnClick);
 }
 
-void TBatchForm::FormCreate(const std::string& configArgument) {
-  config_ = IniFile(ConfigurationPath(settings_.startDirectory, configArgument));
-  settings_.messageFile =
-      settings_.startDirectory + config_.ReadString("Main", "KorvaMsg", "KORVAMSG.TXT");
-  messages_.Load(settings_.messageFile);
-  ReadShellSettings(config_, settings_);
+void TBatchForm::FormCreate() {
   if (services_.statisticsPage) settings_.option = 1;
-  LocalizeCaptions(this, messages_);
+  LocalizeCaptions(this, session_.Messages());
   ApplyFonts(this, settings_.fontName, settings_.fontCharSet);
 
   ui_.OptionPageControl->setCurrentIndex(settings_.option);
-  std::error_code ec;
-  std::filesystem::create_directories(settings_.workdir, ec);
 
   ui_.ModeButtons->button(settings_.marked > 0 ? kMarkedRecords : kAllRecords)->setChecked(true);
   ui_.EditMin->setText("1");
@@ -290,9 +274,11 @@ void TBatchForm::FormCreate(const std::string& configArgument) {
   ui_.TargetRadioGroup->setEnabled(settings_.paperable);
 
   ShowGroupChoices();
-  ui_.DatabaseLabel->setText(Q(Message(181)) + " - " + Q(settings_.dbname));
-  ui_.MaxMfnLabel->setText(Q(Message(462)) + " - " + QString::number(settings_.maxMfn));
-  ui_.MarkedLabel->setText(Q(Message(66)) + " " + QString::number(settings_.marked));
+  ui_.DatabaseLabel->setText(Q(Message(msg::kDatabaseLabel)) + " - " + Q(settings_.dbname));
+  ui_.MaxMfnLabel->setText(Q(Message(msg::kMaxMfnLabel)) + " - " +
+                           QString::number(settings_.maxMfn));
+  ui_.MarkedLabel->setText(Q(Message(msg::kMarkedCountLabel)) + " " +
+                           QString::number(settings_.marked));
   formHeight_ = sizeHint().height();
   ui_.StartTimer->start();
 }
@@ -303,7 +289,6 @@ void TBatchForm::showEvent(QShowEvent* event) {
 }
 
 void TBatchForm::FormShow() {
-  ui_.PrintRichEdit->hide();
   if (settings_.curMfn < 1) {
     // The captions and the font are the message file's and the
     // configuration's, known only now: the panel takes the box's full height.
@@ -315,14 +300,14 @@ void TBatchForm::FormShow() {
   } else {
     ui_.GroupPanel->setFixedHeight(0);
     ui_.GroupPanel->hide();
-    setWindowTitle(Q(Message(1269)));
+    setWindowTitle(Q(Message(msg::kCurrentRecordCaption)));
   }
   GroupPanelResize();
 }
 
 void TBatchForm::StartTimerTimer() {
   ui_.StartTimer->stop();
-  LogInResult logIn = core_.LogIn(ReadLogInSettings(config_));
+  LogInResult logIn = session_.LogIn();
   if (logIn.kind == LogInResult::kNoAnswer) {
     cancelResult_ = true;
     return;
@@ -340,10 +325,8 @@ void TBatchForm::StartTimerTimer() {
 }
 
 void TBatchForm::ShowPrintPage() {
-  bool complete = core_.LoadPrintPage(StartFilesFrom(config_, settings_));
+  bool complete = session_.LoadPrintPage();
   const PrintPage& page = core_.PrintMenus();
-  settings_.upperCaseTable = page.upperCaseTable;
-  formats_.SetUpperCaseTable(settings_.upperCaseTable);
   ui_.PrintTabComboBox->clear();
   if (!complete) return;
   for (const std::string& item : page.tableItems) ui_.PrintTabComboBox->addItem(Q(item));
@@ -358,13 +341,14 @@ void TBatchForm::ShowPrintPage() {
 }
 
 void TBatchForm::ShowStatPage() {
-  core_.LoadStatPage(StartFilesFrom(config_, settings_));
+  session_.LoadStatPage();
   const StatPage& page = core_.StatMenus();
   QStringList elements;
   for (const std::string& item : page.statItems) elements << Q(item);
   QStringList sorts;
   for (const std::string& item : page.sortItems) sorts << Q(item);
-  ui_.StatGrid->Reset({Q(Message(299)), Q(Message(324)), Q(Message(325)), Q(Message(326))},
+  ui_.StatGrid->Reset({Q(Message(msg::kStatElementTitle)), Q(Message(msg::kStatFirstNumberTitle)),
+                       Q(Message(msg::kStatSecondNumberTitle)), Q(Message(msg::kStatSortTitle))},
                       elements, sorts);
   ShowRunReadiness();
 }
@@ -378,13 +362,9 @@ bool TBatchForm::SelectListByName(const std::string& name) {
 }
 
 OutputServices TBatchForm::Output() {
-  return OutputServices{services_.prompts,
-                        services_.saveDialog,
-                        services_.shell,
-                        services_.wordBasic,
-                        [this](int n) { return Message(n); },
-                        services_.converter,
-                        services_.worksheets};
+  return OutputServices{
+      services_.prompts, services_.saveDialog, services_.shell,     services_.wordBasic,
+      nullptr,           services_.converter,  services_.worksheets};
 }
 
 std::vector<StatRow> TBatchForm::StatRows() const {
@@ -392,27 +372,24 @@ std::vector<StatRow> TBatchForm::StatRows() const {
 }
 
 RunDescription TBatchForm::Description() const {
-  RunDescription run;
-  run.database = settings_.dbname;
-  run.group = GroupChoiceFrom(config_, settings_, ui_.ModeButtons->checkedId(),
-                              ui_.EditMin->text().toStdString(), ui_.EditMax->text().toStdString());
+  OutputChoice output;
   if (ui_.OptionPageControl->currentIndex() == 1) {
-    run.output = StatisticsOutput{StatRows()};
+    output = StatisticsOutput{StatRows()};
   } else if (ui_.PrintModePageControl->currentWidget() == ui_.PrintListTabSheet) {
-    run.output = ListOutput{ListNameOf(ui_.PrintListComboBox->currentText().toStdString())};
+    output = ListOutput{ListNameOf(ui_.PrintListComboBox->currentText().toStdString())};
   } else {
-    TableOutput table;
-    table.code = ChosenTableCode();
-    table.dbnWork = settings_.dbnWork;
-    table.tagDbnList = settings_.tagDbnList;
-    table.diagnostics = settings_.showGlobTask == 1;
-    run.output = table;
+    TableOutput table = session_.TableOutputFor(ChosenTableCode());
+    table.lookup = tableLookup_;
+    output = std::move(table);
   }
+  RunDescription run = session_.Describe(
+      std::move(output),
+      session_.Group(static_cast<GroupKind>(ui_.ModeButtons->checkedId()),
+                     ui_.EditMin->text().toStdString(), ui_.EditMax->text().toStdString()));
   for (QLineEdit* edit : {ui_.Parameter1Edit, ui_.Parameter2Edit, ui_.Parameter3Edit})
     run.parameters.push_back(edit->text().toStdString());
   run.destination =
       ui_.TargetButtons->checkedId() == 1 ? Destination::kWordProcessor : Destination::kRtfFile;
-  run.workdir = settings_.workdir;
   return run;
 }
 
@@ -466,17 +443,17 @@ std::string TBatchForm::ChosenTableCode() const {
 }
 
 void TBatchForm::PrintTabComboBoxChange() {
-  core_.ClearTableMode();
+  tableLookup_.reset();
   std::string code = ChosenTableCode();
   if (settings_.curMfn == 0 && !code.empty())
-    core_.LookUpTable(code, settings_.dbname, Description().group);
+    tableLookup_ = core_.LookUpTable(code, settings_.dbname, Description().group);
 }
 
 // A table run left the marked records aside: from now on there are none.
 void TBatchForm::MarkedDropped() {
   settings_.marked = 0;
   ui_.ModeButtons->button(kAllRecords)->setChecked(true);
-  ui_.MarkedLabel->setText(Q(Message(66)) + " 0");
+  ui_.MarkedLabel->setText(Q(Message(msg::kMarkedCountLabel)) + " 0");
   ShowGroupChoices();
 }
 
@@ -557,9 +534,8 @@ void TBatchForm::closeEvent(QCloseEvent* event) {
 
 void TBatchForm::FormClose() {
   closed_ = true;
-  config_.WriteInteger("Main", "PRINTLISTINDEX", ui_.PrintListComboBox->currentIndex());
-  config_.WriteInteger("Main", "PRINTTABINDEX", ui_.PrintTabComboBox->currentIndex());
-  config_.UpdateFile();
+  session_.RememberPositions(ui_.PrintListComboBox->currentIndex(),
+                             ui_.PrintTabComboBox->currentIndex());
   // A refused or never answered log-in has no registration to end.
   core_.LogOut();
 }

@@ -13,13 +13,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "app/ini_file.h"
-#include "app/message_table.h"
-#include "app/settings.h"
-#include "app/start_up.h"
-#include "app/workstation_formats.h"
+#include "app/run_session.h"
 #include "batch/output_services.h"
 #include "batch/run_core.h"
 #include "widgets/hint_combo_box.h"
@@ -34,7 +31,6 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QTextEdit;
 class QVBoxLayout;
 
 namespace korva {
@@ -60,10 +56,9 @@ class TBatchForm : public QWidget {
   Q_OBJECT
 
  public:
-  // FormCreate: `configArgument` is the program's first argument (empty for
-  // none), taken relative to `startDirectory` (empty: the current one).
-  TBatchForm(FormServices services, const std::string& configArgument,
-             std::string startDirectory = {});
+  // The session has read the configuration and the message file; the
+  // window is its face and shows what the session and its core find.
+  TBatchForm(FormServices services, RunSession& session);
   ~TBatchForm() override;
 
   // --- handlers ---
@@ -80,13 +75,10 @@ class TBatchForm : public QWidget {
   void PrintListTabSheetResize();
 
   // --- state for callers and tests ---
-  const IniFile& Config() const { return config_; }
-  const MessageTable& Messages() const { return messages_; }
+  const IniFile& Config() const { return session_.Config(); }
+  const MessageTable& Messages() const { return session_.Messages(); }
   const ShellSettings& Settings() const { return settings_; }
   const PrintPage& PrintMenus() const { return core_.PrintMenus(); }
-  // The format language of this run: server formats through the link, the
-  // configuration and the upper-case table of the start-up.
-  FormatEngine& Formats() { return formats_.Engine(); }
   LogInResult::Kind LogInOutcome() const { return core_.LogInOutcome().kind; }
   bool LoggedIn() const { return core_.LoggedIn(); }
   bool CancelResult() const { return cancelResult_; }
@@ -141,7 +133,6 @@ class TBatchForm : public QWidget {
     QListWidget* StatListBox = nullptr;
     QListWidget* SortListBox = nullptr;
     QTableWidget* StatStringGrid = nullptr;
-    QTextEdit* PrintRichEdit = nullptr;
     QTimer* StartTimer = nullptr;
   };
   // Test interface: the controls, for tests that drive the window as a
@@ -162,7 +153,8 @@ class TBatchForm : public QWidget {
   void BuildPrintPage();
   void BuildStatPage();
   void BuildButtonPanel(QVBoxLayout* layout);
-  void FormCreate(const std::string& configArgument);
+  RunCore& BeginCore();
+  void FormCreate();
   void FormShow();
   void FormClose();
   void ShowPrintPage();
@@ -190,16 +182,16 @@ class TBatchForm : public QWidget {
    private:
     TBatchForm& form_;
   };
-  std::string Message(int n) const { return messages_.Message(n); }
+  std::string Message(int n) const { return session_.Message(n); }
 
   Controls ui_;
   FormServices services_;
-  IniFile config_;
-  MessageTable messages_;
-  ShellSettings settings_;
-  WorkstationFormats formats_;
-  RunCore core_;
+  RunSession& session_;
+  ShellSettings& settings_;  // the session's
+  RunCore& core_;            // the session's
   QString caption_;
+  // The chosen table's lookup, made when it was chosen; a run takes it.
+  std::optional<TableLookup> tableLookup_;
   int groupPanelHeight_ = 0;
   int formHeight_ = 0;
   bool cancelResult_ = false;

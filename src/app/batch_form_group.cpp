@@ -8,39 +8,31 @@
 #include <QRadioButton>
 
 #include "app/batch_form.h"
+#include "batch/message_numbers.h"
 #include "batch/record_group.h"
 #include "link/server_link.h"
 #include "widgets/qt_text.h"
 
 namespace korva {
-namespace {
-
-constexpr int kPrintPageCaption = 576;
-constexpr int kStatPageCaption = 234;
-constexpr int kCurrentRecordCaption = 1269;
-constexpr int kAllOfDatabase = 574;
-constexpr int kMarkedCaption = 242;
-constexpr int kRangeCaption = 320;
-
-}  // namespace
 
 QString TBatchForm::GroupCaption() const {
-  if (settings_.curMfn >= 1) return Q(Message(kCurrentRecordCaption));
-  int pageCaption = settings_.option == 1 ? kStatPageCaption : kPrintPageCaption;
+  if (settings_.curMfn >= 1) return Q(Message(msg::kCurrentRecordCaption));
+  int pageCaption = settings_.option == 1 ? msg::kStatPageCaption : msg::kPrintPageCaption;
   QString page = Q(Message(pageCaption));
   QString group;
   switch (ui_.ModeButtons->checkedId()) {
     case kMarkedRecords:
-      group = Q(Message(kMarkedCaption)) + " (" + QString::number(settings_.marked) + ")";
+      group = Q(Message(msg::kMarkedCaption)) + " (" + QString::number(settings_.marked) + ")";
       break;
     case kMarkedRecordsMinus:
       group = tr("Все документы базы, кроме отмеченных (%1)").arg(settings_.marked);
       break;
     case kNumberRange:
-      group = Q(Message(kRangeCaption)) + " " + ui_.EditMin->text() + "–" + ui_.EditMax->text();
+      group =
+          Q(Message(msg::kRangeCaption)) + " " + ui_.EditMin->text() + "–" + ui_.EditMax->text();
       break;
     default:
-      group = Q(Message(kAllOfDatabase));
+      group = Q(Message(msg::kAllOfDatabase));
   }
   return page + " - " + group;
 }
@@ -64,7 +56,7 @@ void TBatchForm::ShowGroupChoices() {
 void TBatchForm::ShowHandedOverSearch() {
   ui_.SearchLabel->hide();
   GroupChoice choice;
-  choice.mode = settings_.mode;
+  choice.searchRestricts = settings_.mode == 1;
   choice.sexp = settings_.sexp;
   RecordGroup group;
   if (!BuildRecordGroup(choice, group) || group.searchExpression.empty()) return;

@@ -11,13 +11,11 @@
 
 #include "app/batch_worksheets.h"
 #include "app/gui_services.h"
-#include "app/ini_file.h"
-#include "app/message_table.h"
+#include "app/run_session.h"
 #include "app/settings.h"
-#include "app/start_up.h"
-#include "app/workstation_formats.h"
 #include "batch/document_converter.h"
 #include "batch/document_format.h"
+#include "batch/program_texts.h"
 #include "batch/run_core.h"
 #include "dialogs/dialog_server.h"
 #include "link/server_link.h"
@@ -26,12 +24,9 @@
 namespace korva {
 namespace {
 
-// The batch mode's own diagnostics: English, like the command line they
-// answer, and translatable like every other text of the program.
-QString Tr(const char* text) {
-  return QCoreApplication::translate("korva::BatchMode", text);
-}
-
+// The batch mode's own diagnostics (BatchModeText): English, like the
+// command line they answer, and translatable like every other text of the
+// program.
 void Fail(const QString& text) {
   std::fprintf(stderr, "korvatab: %s\n", text.toStdString().c_str());
 }
@@ -85,14 +80,6 @@ std::string StatCodes(const StatPage& page) {
   return codes;
 }
 
-// The print page's files; the format language takes the upper-case table
-// among them, as the window's does.
-bool LoadPrintPage(RunCore& core, WorkstationFormats& formats, const StartFiles& files) {
-  bool complete = core.LoadPrintPage(files);
-  formats.SetUpperCaseTable(core.PrintMenus().upperCaseTable);
-  return complete;
-}
-
 // The menu's table codes, for a run that named none of them.
 std::string TableNames(const PrintPage& page) {
   std::string names;
@@ -122,9 +109,10 @@ bool ParseStatDefinition(const std::string& text, StatRow& row, std::string& err
     ok = parts[3].size() == 1 && parts[3][0] >= '0' &&
          parts[3][0] < '0' + static_cast<int>(std::size(kStatSortMessages));
   if (!ok) {
-    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                 "--stat %1: a definition is ELEMENT[,FIRST[,SECOND[,SORT]]] with "
-                                 "whole numbers FIRST and SECOND and a SORT of 0 to 3"))
+    error = BatchModeText(
+                QT_TRANSLATE_NOOP("korva::BatchMode",
+                                  "--stat %1: a definition is ELEMENT[,FIRST[,SECOND[,SORT]]] with "
+                                  "whole numbers FIRST and SECOND and a SORT of 0 to 3"))
                 .arg(Q(text))
                 .toStdString();
     return false;
@@ -183,15 +171,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   }
   if (groupOptions > 1) return false;
   if (!line.stats.empty() && !line.list.empty()) {
-    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                 "--stat and --list: one run makes either statistics or a list"))
+    error = BatchModeText(
+                QT_TRANSLATE_NOOP("korva::BatchMode",
+                                  "--stat and --list: one run makes either statistics or a list"))
                 .toStdString();
     return false;
   }
   if (!line.table.empty() && (!line.list.empty() || !line.stats.empty())) {
-    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                 "--table with --list or --stat: one run makes one output"))
-                .toStdString();
+    error =
+        BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                        "--table with --list or --stat: one run makes one output"))
+            .toStdString();
     return false;
   }
   if (!line.batch) return true;
@@ -201,17 +191,19 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   bool tables = !line.stats.empty() || !line.table.empty();
   std::optional<DocumentFormat> format = FormatOfFileName(line.output);
   if (!std::filesystem::path(line.output).extension().empty() && !format) {
-    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                 "--output %1: no document format has this extension; use one "
-                                 "of %2 (a name without an extension is written as RTF)"))
+    error = BatchModeText(
+                QT_TRANSLATE_NOOP("korva::BatchMode",
+                                  "--output %1: no document format has this extension; use one "
+                                  "of %2 (a name without an extension is written as RTF)"))
                 .arg(Q(line.output), Q(FormatExtensionList(tables)))
                 .toStdString();
     return false;
   }
   if (format && IsSpreadsheet(*format) && !tables) {
-    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                 "--output %1: a list has no tables to make a spreadsheet of; "
-                                 "use one of %2, or --stat or --table"))
+    error = BatchModeText(
+                QT_TRANSLATE_NOOP("korva::BatchMode",
+                                  "--output %1: a list has no tables to make a spreadsheet of; "
+                                  "use one of %2, or --stat or --table"))
                 .arg(Q(line.output), Q(FormatExtensionList(false)))
                 .toStdString();
     return false;
@@ -229,23 +221,24 @@ bool ExternalPassword(const std::string& passwordFile, std::string& password, st
   std::error_code ec;
   fs::file_status status = fs::status(passwordFile, ec);
   if (ec || !fs::is_regular_file(status)) {
-    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "cannot read the password file %1"))
+    error = BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode", "cannot read the password file %1"))
                 .arg(Q(passwordFile))
                 .toStdString();
     return false;
   }
   // Like ssh with its keys: a password others may read is no secret.
   if ((status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
-    error = Tr(QT_TRANSLATE_NOOP(
-                   "korva::BatchMode",
-                   "the password file %1 is open to group or others; make it private (chmod 600)"))
+    error = BatchModeText(
+                QT_TRANSLATE_NOOP(
+                    "korva::BatchMode",
+                    "the password file %1 is open to group or others; make it private (chmod 600)"))
                 .arg(Q(passwordFile))
                 .toStdString();
     return false;
   }
   std::ifstream in(passwordFile, std::ios::binary);
   if (!in) {
-    error = Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "cannot read the password file %1"))
+    error = BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode", "cannot read the password file %1"))
                 .arg(Q(passwordFile))
                 .toStdString();
     return false;
@@ -255,193 +248,226 @@ bool ExternalPassword(const std::string& passwordFile, std::string& password, st
   return true;
 }
 
-int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* converter) {
-  ShellSettings settings;
-  settings.startDirectory = CurrentStartDirectory();
+namespace {
+
+// What can be known before the log-in is checked before it: a script
+// learns at once that its output can never be written. False, with the
+// reason on stderr, when the run cannot be made.
+bool CheckBeforeLogIn(const CommandLine& line, const DocumentConverter* converter,
+                      const std::string& configPath) {
   // A script with a mistyped name would otherwise run with every default
   // and report an unreachable server (and leave a new, empty file behind).
-  std::string configPath = ConfigurationPath(settings.startDirectory, line.config);
   if (!QFileInfo::exists(QString::fromStdString(configPath))) {
-    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no configuration file %1")).arg(Q(configPath)));
-    return 1;
+    Fail(BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode", "no configuration file %1"))
+             .arg(Q(configPath)));
+    return false;
   }
-  // What can be known before the log-in is checked before it: a script
-  // learns at once that its output can never be written.
   QFileInfo output(QString::fromStdString(line.output));
   QFileInfo folder(output.absolutePath());
   if (!folder.exists()) {
-    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                              "--output %1: the folder %2 does not exist; create it or name "
-                              "another"))
+    Fail(BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                         "--output %1: the folder %2 does not exist; create it "
+                                         "or name another"))
              .arg(Q(line.output), folder.absoluteFilePath()));
-    return 1;
+    return false;
   }
   if (!folder.isDir() || !folder.isWritable()) {
-    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                              "--output %1: no permission to write in the folder %2"))
+    Fail(BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                         "--output %1: no permission to write in the folder %2"))
              .arg(Q(line.output), folder.absoluteFilePath()));
-    return 1;
+    return false;
   }
   std::optional<DocumentFormat> format = FormatOfFileName(line.output);
   if (format && *format != DocumentFormat::kRtf && (!converter || !converter->Available())) {
-    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                              "--output %1: .%2 files are made by LibreOffice, which is not "
-                              "installed; name an .rtf file, or install LibreOffice"))
+    Fail(BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                         "--output %1: .%2 files are made by LibreOffice, which "
+                                         "is not installed; name an .rtf file, or install "
+                                         "LibreOffice"))
              .arg(Q(line.output), Q(InfoOf(*format).extension)));
-    return 1;
+    return false;
   }
+  return true;
+}
 
-  std::string externalPassword, error;
-  if (!ExternalPassword(line.passwordFile, externalPassword, error)) {
-    Fail(Q(error));
-    return 1;
-  }
-
-  BatchAnswers answers;
+// The worksheets' answers the command line gives; false when the answers
+// file cannot be read.
+bool ReadBatchAnswers(const CommandLine& line, BatchAnswers& answers) {
   answers.field = line.field;
-  if (line.answersFile) {
-    answers.values.emplace();
-    if (!ReadAnswersFile(*line.answersFile, *answers.values)) {
-      Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "cannot read the answers file %1"))
-               .arg(Q(*line.answersFile)));
+  if (!line.answersFile) return true;
+  answers.values.emplace();
+  if (ReadAnswersFile(*line.answersFile, *answers.values)) return true;
+  Fail(BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode", "cannot read the answers file %1"))
+           .arg(Q(*line.answersFile)));
+  return false;
+}
+
+// One batch run over a session: the output the command line names, looked
+// up in the menus the session filled, over the group it names. No person
+// is asked: questions get No, worksheets the command line's answers.
+class BatchRun {
+ public:
+  BatchRun(ServerLink& link, const CommandLine& line, DocumentConverter* converter,
+           BatchAnswers answers)
+      : line_(line),
+        session_(link, CurrentStartDirectory(), line.config),
+        dialogServer_(link),
+        worksheets_(dialogServer_, session_.Formats(), prompts_, session_.MessageFunction(),
+                    session_.Settings().defFieldNumb, std::move(answers)) {
+    link.SetPrompts(&prompts_);
+    dialog_.SetNextFileName(
+        QFileInfo(QString::fromStdString(line.output)).absoluteFilePath().toStdString());
+    OutputServices services{prompts_, dialog_, shell_, nullptr, nullptr, converter};
+    services.worksheets = &worksheets_;
+    session_.Begin(std::move(services));
+  }
+
+  // The exit status.
+  int Run(const std::string& password) {
+    // The configuration's password is erased as it is read, so a scheduled
+    // run brings its own from then on; it never goes back into the file.
+    if (session_.LogIn(password).kind != LogInResult::kLoggedIn) {
+      if (prompts_.messages.empty())
+        Fail(BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode", "no log-in to the server")));
       return 1;
     }
+    std::optional<RunDescription> run = Describe();
+    int status = run ? Make(std::move(*run)) : 1;
+    // As the window does when it closes.
+    session_.RememberPositions(listIndex_, tableIndex_);
+    session_.Core().LogOut();
+    return status;
   }
 
-  IniFile config(configPath);
-  ReadShellSettings(config, settings);
-  MessageTable messages;
-  messages.Load(settings.messageFile);
-  std::error_code ec;
-  std::filesystem::create_directories(settings.workdir, ec);
-
-  BatchPrompts prompts;
-  ScriptedSaveDialog dialog;
-  RecordingShellOpener shell;
-  link.SetPrompts(&prompts);
-  dialog.SetNextFileName(
-      QFileInfo(QString::fromStdString(line.output)).absoluteFilePath().toStdString());
-  MessageText message = [&messages](int n) { return messages.Message(n); };
-  WorkstationFormats formats(link, config, settings.workdir);
-  LinkDialogServer dialogServer(link);
-  BatchWorksheets worksheets(dialogServer, formats.Engine(), prompts, message,
-                             settings.defFieldNumb, std::move(answers));
-  OutputServices services{prompts, dialog, shell, nullptr, message, converter};
-  services.worksheets = &worksheets;
-  RunCore core(link, services);
-
-  RunDescription run;
-  run.logIn = ReadLogInSettings(config);
-  // The configuration's password is erased as it is read, so a scheduled
-  // run brings its own from then on; it never goes back into the file.
-  if (run.logIn.password.empty()) run.logIn.password = externalPassword;
-  if (core.LogIn(run.logIn).kind != LogInResult::kLoggedIn) {
-    if (prompts.messages.empty())
-      Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no log-in to the server")));
-    return 1;
+ private:
+  std::optional<OutputChoice> ChooseOutput() {
+    if (!line_.stats.empty()) return ChooseStatistics();
+    // The user has been told when the table menu is missing.
+    if (!session_.LoadPrintPage()) return std::nullopt;
+    if (!line_.table.empty()) return ChooseTable();
+    return ChooseList();
   }
 
-  bool statistics = !line.stats.empty();
-  bool ready = false;
-  const PrintPage& page = core.PrintMenus();
-  int listIndex = -1;
-  int tableIndex = -1;
-  if (statistics) {
-    core.LoadStatPage(StartFilesFrom(config, settings));
-    const StatPage& stat = core.StatMenus();
+  std::optional<OutputChoice> ChooseStatistics() {
+    session_.LoadStatPage();
+    const StatPage& stat = session_.Core().StatMenus();
     StatisticsOutput output;
-    for (const StatRow& given : line.stats) {
+    for (const StatRow& given : line_.stats) {
       int entry = FindStatEntry(stat, given.element);
       if (entry < 0) {
         Fail(stat.statItems.empty()
-                 ? Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                        "the database has no statistics menu (%1)"))
-                       .arg(Q(StartFilesFrom(config, settings).sttMnu))
-                 : Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                        "no statistics element \"%1\" in the menu; it has: %2"))
+                 ? BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                                   "the database has no statistics menu (%1)"))
+                       .arg(Q(session_.Files().sttMnu))
+                 : BatchModeText(
+                       QT_TRANSLATE_NOOP("korva::BatchMode",
+                                         "no statistics element \"%1\" in the menu; it has: %2"))
                        .arg(Q(given.element), Q(StatCodes(stat))));
-        output.rows.clear();
-        break;
+        return std::nullopt;
       }
       // The row as the grid holds it once the entry is chosen from the list.
       StatRow row = given;
       row.element = stat.statItems[static_cast<size_t>(entry)];
       output.rows.push_back(row);
     }
-    run.output = output;
-    ready = !output.rows.empty();
-  } else if (!LoadPrintPage(core, formats, StartFilesFrom(config, settings))) {
-    // The user has been told: no table menu.
-  } else if (!line.table.empty()) {
-    tableIndex = FindTableEntry(page, line.table);
-    if (tableIndex < 0) {
-      Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no table \"%1\" in the menu; it has: %2"))
-               .arg(Q(line.table), Q(TableNames(page))));
-    } else {
-      TableOutput table;
-      table.code = page.tableCodes[static_cast<size_t>(tableIndex)];
-      table.dbnWork = settings.dbnWork;
-      table.tagDbnList = settings.tagDbnList;
-      table.diagnostics = settings.showGlobTask == 1;
-      // No person to ask: a table that leaves the marked records aside runs.
-      table.markedAnswer = true;
-      run.output = table;
-      ready = true;
-    }
-  } else if (page.listItems.empty()) {
-    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no lists in the menu")));
-  } else if ((listIndex = line.list.empty() ? page.listIndex : FindListEntry(page, line.list)) <
-             0) {
-    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "no list \"%1\" in the menu; it has: %2"))
-             .arg(Q(line.list), Q(ListNames(page))));
-  } else {
-    run.output = ListOutput{ListNameOf(page.listItems[static_cast<size_t>(listIndex)])};
-    ready = true;
-  }
-  if (ready && line.group == kMarkedRecords && settings.marked <= 0) {
-    Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "--marked: the configuration marks no records")));
-    ready = false;
+    return output;
   }
 
-  int status = 1;
-  if (ready) {
-    run.database = settings.dbname;
-    run.group = GroupChoiceFrom(config, settings, line.group, line.rangeLow, line.rangeHigh);
-    if (line.search) {
-      run.group.mode = 1;
-      run.group.sexp = line.searchExpression;
+  std::optional<OutputChoice> ChooseTable() {
+    const PrintPage& page = session_.Core().PrintMenus();
+    int index = FindTableEntry(page, line_.table);
+    if (index < 0) {
+      Fail(BatchModeText(
+               QT_TRANSLATE_NOOP("korva::BatchMode", "no table \"%1\" in the menu; it has: %2"))
+               .arg(Q(line_.table), Q(TableNames(page))));
+      return std::nullopt;
     }
-    run.destination = Destination::kRtfFile;
-    run.workdir = settings.workdir;
-    if (const auto* table = std::get_if<TableOutput>(&run.output)) {
-      TableServices tables;
-      tables.format = [&formats](TDbRecord& record, std::string_view database,
-                                 std::string_view text, std::vector<std::string>& lines) {
-        return formats.Engine().FormatToLines(record, database, text, lines);
-      };
-      core.SetTableServices(tables);
+    tableIndex_ = index;
+    TableOutput table = session_.TableOutputFor(page.tableCodes[static_cast<size_t>(index)]);
+    // No person to ask: a table that leaves the marked records aside runs.
+    table.markedAnswer = true;
+    return table;
+  }
+
+  std::optional<OutputChoice> ChooseList() {
+    const PrintPage& page = session_.Core().PrintMenus();
+    if (page.listItems.empty()) {
+      Fail(BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode", "no lists in the menu")));
+      return std::nullopt;
+    }
+    int index = line_.list.empty() ? page.listIndex : FindListEntry(page, line_.list);
+    if (index < 0) {
+      Fail(BatchModeText(
+               QT_TRANSLATE_NOOP("korva::BatchMode", "no list \"%1\" in the menu; it has: %2"))
+               .arg(Q(line_.list), Q(ListNames(page))));
+      return std::nullopt;
+    }
+    listIndex_ = index;
+    return ListOutput{ListNameOf(page.listItems[static_cast<size_t>(index)])};
+  }
+
+  // The run the command line describes, once its output is found in the
+  // menus and its group can be taken.
+  std::optional<RunDescription> Describe() {
+    std::optional<OutputChoice> output = ChooseOutput();
+    if (!output) return std::nullopt;
+    if (line_.group == kMarkedRecords && session_.Settings().marked <= 0) {
+      Fail(BatchModeText(
+          QT_TRANSLATE_NOOP("korva::BatchMode", "--marked: the configuration marks no records")));
+      return std::nullopt;
+    }
+    GroupChoice group =
+        session_.Group(static_cast<GroupKind>(line_.group), line_.rangeLow, line_.rangeHigh);
+    if (line_.search) {
+      group.searchRestricts = true;
+      group.sexp = line_.searchExpression;
+    }
+    return session_.Describe(std::move(*output), std::move(group));
+  }
+
+  // The output made and its path printed; the exit status.
+  int Make(RunDescription run) {
+    if (auto* table = std::get_if<TableOutput>(&run.output)) {
+      session_.SetTableServices(nullptr, nullptr);
       // A table nothing describes or computes: the box has said so.
-      if (!core.LookUpTable(table->code, run.database, run.group)) ready = false;
+      table->lookup = session_.Core().LookUpTable(table->code, run.database, run.group);
+      if (!table->lookup->runnable) return 1;
     }
-  }
-  if (ready) {
-    RunOutcome outcome = core.Run(run);
-    if (outcome == RunOutcome::kOutput && !core.WrittenFile().empty()) {
+    RunCore& core = session_.Core();
+    if (core.Run(run) == RunOutcome::kOutput && !core.WrittenFile().empty()) {
       std::printf("%s\n", core.WrittenFile().c_str());
-      status = 0;
-    } else if (prompts.messages.empty()) {
-      Fail(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "nothing was printed")));
+      return 0;
     }
+    if (prompts_.messages.empty())
+      Fail(BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode", "nothing was printed")));
+    return 1;
   }
-  // As the window does when it closes: the menu positions are remembered
-  // (a statistics run has not loaded the print page and leaves them alone).
-  if (!statistics) {
-    config.WriteInteger("Main", "PRINTLISTINDEX", listIndex >= 0 ? listIndex : page.listIndex);
-    config.WriteInteger("Main", "PRINTTABINDEX", tableIndex >= 0 ? tableIndex : page.tableIndex);
+
+  const CommandLine& line_;
+  BatchPrompts prompts_;
+  ScriptedSaveDialog dialog_;
+  RecordingShellOpener shell_;
+  RunSession session_;
+  LinkDialogServer dialogServer_;
+  BatchWorksheets worksheets_;
+  // The menu positions this run chose; -1 keeps the remembered ones.
+  int listIndex_ = -1;
+  int tableIndex_ = -1;
+};
+
+}  // namespace
+
+int RunBatchMode(ServerLink& link, const CommandLine& line, DocumentConverter* converter) {
+  std::string configPath = ConfigurationPath(CurrentStartDirectory(), line.config);
+  if (!CheckBeforeLogIn(line, converter, configPath)) return 1;
+  std::string externalPassword, error;
+  if (!ExternalPassword(line.passwordFile, externalPassword, error)) {
+    Fail(Q(error));
+    return 1;
   }
-  config.UpdateFile();
-  core.LogOut();
-  return status;
+  BatchAnswers answers;
+  if (!ReadBatchAnswers(line, answers)) return 1;
+  BatchRun run(link, line, converter, std::move(answers));
+  return run.Run(externalPassword);
 }
 
 }  // namespace korva

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "batch/message_numbers.h"
+#include "batch/program_texts.h"
 #include "dialogs/dialog_server.h"
 #include "functions/uf_helpers.h"
 #include "link/prompts.h"
@@ -10,12 +11,6 @@
 
 namespace korva {
 namespace {
-
-constexpr int kMissingWorksheet = 313;
-
-QString Tr(const char* text) {
-  return QCoreApplication::translate("korva::BatchMode", text);
-}
 
 // A menu row takes one of its codes, as the radio buttons do; `codes` lists
 // them for the message when the value is none of them.
@@ -45,7 +40,7 @@ void BatchWorksheets::Refuse(const std::string& text) {
 void BatchWorksheets::WarnMissing(const WorksheetQuestion& question) {
   prompts_.ShowMessage(
       message_(msg::kCaptionWarning),
-      MissingWorksheetText(message_(kMissingWorksheet), question.database, question.file),
+      MissingWorksheetText(message_(msg::kMissingWorksheet), question.database, question.file),
       PromptIcon::kWarning);
 }
 
@@ -66,9 +61,10 @@ bool BatchWorksheets::AskWorksheet(const WorksheetQuestion& question, TDbRecord&
   if (!sheet.Load(server_, setup, record, FormatterOver(formats_, question.database))) {
     WarnMissing(question);
     if (!answers.empty()) {
-      Refuse(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                  "--answers: the worksheet %1 is missing; its answers would be "
-                                  "lost"))
+      Refuse(BatchModeText(
+                 QT_TRANSLATE_NOOP("korva::BatchMode",
+                                   "--answers: the worksheet %1 is missing; its answers would be "
+                                   "lost"))
                  .arg(Q(question.file))
                  .toStdString());
       return false;
@@ -78,19 +74,21 @@ bool BatchWorksheets::AskWorksheet(const WorksheetQuestion& question, TDbRecord&
     return true;
   }
   if (answers.size() > sheet.Rows().size()) {
-    Refuse(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                "--answers: %1 answers, but the worksheet %2 has %3 rows"))
-               .arg(answers.size())
-               .arg(Q(question.file))
-               .arg(sheet.Rows().size())
-               .toStdString());
+    Refuse(
+        BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                        "--answers: %1 answers, but the worksheet %2 has %3 rows"))
+            .arg(answers.size())
+            .arg(Q(question.file))
+            .arg(sheet.Rows().size())
+            .toStdString());
     return false;
   }
   for (size_t row = 0; row < answers.size(); ++row) {
     if (answers[row].empty() || sheet.Mode(row) != 7) continue;
     std::string codes;
     if (ChoosesFromMenu(sheet.RowLine(row, block_line::kParameter), answers[row], codes)) continue;
-    Refuse(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "--answers: line %1 (%2) must be one of: %3"))
+    Refuse(BatchModeText(
+               QT_TRANSLATE_NOOP("korva::BatchMode", "--answers: line %1 (%2) must be one of: %3"))
                .arg(row + 1)
                .arg(Q(sheet.Rows()[row].prompt), Q(codes))
                .toStdString());
@@ -108,9 +106,10 @@ bool BatchWorksheets::AskSubfieldWorksheet(const WorksheetQuestion& question, TD
       SubfieldWorksheet::LoadOutcome::kFailed) {
     WarnMissing(question);
     if (!field.empty()) {
-      Refuse(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                  "--field: the sub-field worksheet %1 is missing; the field "
-                                  "would be lost"))
+      Refuse(BatchModeText(
+                 QT_TRANSLATE_NOOP("korva::BatchMode",
+                                   "--field: the sub-field worksheet %1 is missing; the field "
+                                   "would be lost"))
                  .arg(Q(question.file))
                  .toStdString());
       return false;
@@ -121,11 +120,12 @@ bool BatchWorksheets::AskSubfieldWorksheet(const WorksheetQuestion& question, TD
   if (answers_.field) {
     std::string unknown;
     if (!subfields_.TakeFieldText(field, unknown)) {
-      Refuse(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                  "--field: the sub-field worksheet %1 has no rows for the "
-                                  "subfields %2"))
-                 .arg(Q(question.file), Q(unknown))
-                 .toStdString());
+      Refuse(
+          BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode",
+                                          "--field: the sub-field worksheet %1 has no rows for the "
+                                          "subfields %2"))
+              .arg(Q(question.file), Q(unknown))
+              .toStdString());
       return false;
     }
   }
@@ -137,15 +137,17 @@ bool BatchWorksheets::AskSubfieldWorksheet(const WorksheetQuestion& question, TD
     std::string codes;
     if (ChoosesFromMenu(subfields_.RowLine(row, block_line::kParameter), subfield.value, codes))
       continue;
-    Refuse(Tr(QT_TRANSLATE_NOOP("korva::BatchMode", "--field: %1 (%2) must be one of: %3"))
-               .arg(Q(subfield.code), Q(subfield.prompt), Q(codes))
-               .toStdString());
+    Refuse(
+        BatchModeText(QT_TRANSLATE_NOOP("korva::BatchMode", "--field: %1 (%2) must be one of: %3"))
+            .arg(Q(subfield.code), Q(subfield.prompt), Q(codes))
+            .toStdString());
     return false;
   }
   for (const SubfieldRow& row : subfields_.Rows()) {
     if (static_cast<int>(Q(row.value).size()) <= row.maxLength) continue;
-    Refuse(Tr(QT_TRANSLATE_NOOP("korva::BatchMode",
-                                "--field: the value of %1 (%2) is longer than its %3 characters"))
+    Refuse(BatchModeText(
+               QT_TRANSLATE_NOOP("korva::BatchMode",
+                                 "--field: the value of %1 (%2) is longer than its %3 characters"))
                .arg(Q(row.code), Q(row.prompt))
                .arg(row.maxLength)
                .toStdString());

@@ -35,13 +35,13 @@ StartFiles StartFilesFrom(const IniFile& config, const ShellSettings& settings) 
   return files;
 }
 
-GroupChoice GroupChoiceFrom(const IniFile& config, const ShellSettings& settings, int item,
+GroupChoice GroupChoiceFrom(const IniFile& config, const ShellSettings& settings, GroupKind item,
                             std::string editMin, std::string editMax) {
   GroupChoice choice;
   choice.item = item;
   choice.editMin = std::move(editMin);
   choice.editMax = std::move(editMax);
-  choice.mode = settings.mode;
+  choice.searchRestricts = settings.mode == 1;
   choice.sexp = settings.sexp;
   choice.marked = settings.marked;
   for (int i = 0; i < settings.marked; ++i)

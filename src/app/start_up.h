@@ -23,7 +23,7 @@ StartFiles StartFilesFrom(const IniFile& config, const ShellSettings& settings);
 
 // The group of ModeRadioGroup item `item` with the range texts as typed, the
 // caller's expression and the marked records MFN0 ... of the configuration.
-GroupChoice GroupChoiceFrom(const IniFile& config, const ShellSettings& settings, int item,
+GroupChoice GroupChoiceFrom(const IniFile& config, const ShellSettings& settings, GroupKind item,
                             std::string editMin, std::string editMax);
 
 }  // namespace korva

@@ -1,15 +1,15 @@
 // The program's windows, created once at start in their fixed order, the
 // main window first; each lives for the whole run and is shown when needed.
-// Windows whose work arrives with later versions are present as empty shells
-// that localise themselves like the others.
+// The run session they share (configuration, messages, settings, formats)
+// is the workstation's: every window takes its texts and fonts from it.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/batch_form.h"
+#include "app/run_session.h"
 
 namespace korva {
 
@@ -27,16 +27,18 @@ class Workstation {
               std::string startDirectory = {});
   ~Workstation();
 
+  RunSession& Session() { return *session_; }
   TBatchForm& BatchForm() { return *batchForm_; }
   TBarForm& BarForm() { return *barForm_; }
   TWsForm& WsForm() { return *wsForm_; }
   TWSSForm& WSSForm() { return *wssForm_; }
   // How the runs' worksheets are asked (the two windows above).
   WindowWorksheets& Worksheets() { return *worksheets_; }
-  // The eleven windows in the order they were created.
+  // The windows in the order they were created.
   std::vector<QWidget*> Windows() const;
 
  private:
+  std::unique_ptr<RunSession> session_;
   std::unique_ptr<WindowWorksheets> worksheets_;
   std::unique_ptr<DialogServer> dialogServer_;
   std::unique_ptr<DialogEnv> dialogEnv_;
@@ -45,8 +47,6 @@ class Workstation {
   std::unique_ptr<TWaitForm> waitForm_;
   std::unique_ptr<TWsForm> wsForm_;
   std::unique_ptr<TWSSForm> wssForm_;
-  std::vector<std::unique_ptr<QDialog>> shells_;
-  std::vector<QWidget*> order_;
 };
 
 }  // namespace korva

@@ -8,6 +8,7 @@
 #include "batch/file_format_text.h"
 #include "batch/message_numbers.h"
 #include "batch/output_destination.h"
+#include "batch/program_texts.h"
 #include "batch/start_files.h"
 #include "batch/table_column_sum.h"
 #include "batch/worksheet_service.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int kWorksheetTag = 100;
 constexpr int kCaptionTag = 1;
 constexpr int kWorksheetValueTag = 991;
-
-QString Tr(const char* text) {
-  return QCoreApplication::translate("korva::TableOutput", text);
-}
 
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -45,21 +42,24 @@ enum class Step { kGoOn, kStop, kCancel };
 
 class ComputedRun {
  public:
+  // `name` names the .smf file and the output form.
   ComputedRun(ServerLink& link, const OutputServices& services, const TableServices& tables,
-              const ComputedTableInput& input)
+              const RunDescription& run, const TableOutput& table, const std::string& name)
       : link_(link),
         services_(services),
-        input_(input),
+        run_(run),
+        table_(table),
+        name_(name),
         progress_(tables.progress ? *tables.progress : silent_) {}
 
   RunOutcome Run(const std::vector<std::string>& smfLines, std::string* writtenFile);
 
  private:
   void Tell(int caption, const std::string& text, PromptIcon icon) {
-    services_.prompts.ShowMessage(services_.message(caption), text, icon);
+    korva::Tell(services_, caption, text, icon);
   }
   void Diagnostic(const std::string& file, const std::vector<std::string>& lines) {
-    if (input_.diagnostics) WriteWholeFile(input_.workdir + file, JoinedLines(lines));
+    if (table_.diagnostics) WriteWholeFile(run_.workdir + file, JoinedLines(lines));
   }
   bool Cancelled() { return progress_.CancelRequested(); }
   void WarnAboutFullWork();
@@ -74,13 +74,23 @@ class ComputedRun {
     return WithPrefix(format, GlobalPrefix("991", worksheetValue_, format));
   }
   RunOutcome TellCancelled();
+  // The phases of Run; each false (with `outcome`) when the run ends there.
+  bool AskWorksheetValue(RunOutcome& outcome);
+  bool EvaluateSections(RunOutcome& outcome);
+  bool ComputeRows(RunOutcome& outcome);
+  // The stored rows printed by the server; false when there are none.
+  bool PrintRows(std::vector<std::string>& document);
+  RunOutcome Deliver(const std::optional<DocumentTarget>& target,
+                     const std::vector<std::string>& document, std::string* writtenFile);
 
   ServerLink& link_;
   const OutputServices& services_;
-  const ComputedTableInput& input_;
+  const RunDescription& run_;
+  const TableOutput& table_;
+  const std::string& name_;
   SilentTableProgress silent_;
   TableProgress& progress_;
-  SmfTable table_;
+  SmfTable smf_;
   std::string key_;
   std::string worksheetValue_;
   TDbRecord scratch_;
@@ -93,7 +103,8 @@ void ComputedRun::WarnAboutFullWork() {
     return;
   if (DecimalOrZero(answer[0].text) > kWorkDatabaseWarnRecords)
     Tell(msg::kCaptionError,
-         Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Базу данных %1 следует опустошить."))
+         TableOutputText(
+             QT_TRANSLATE_NOOP("korva::TableOutput", "Базу данных %1 следует опустошить."))
              .arg(kComputedWorkDatabase)
              .toStdString(),
          PromptIcon::kError);
@@ -104,14 +115,14 @@ Step ComputedRun::EvaluateSection(std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     std::string format = FormatFor(line);
     ResultList answer;
-    int rc = link_.FormatVirtualRecord(input_.database, format, scratch_, answer);
+    int rc = link_.FormatVirtualRecord(run_.database, format, scratch_, answer);
     if (Cancelled()) return Step::kCancel;
     // A request that raised an error answers nothing.
     if (rc != ServerLink::kValid) answer.clear();
     if (answer.empty()) continue;
     if (answer[0].text != "0") {
       Tell(msg::kCaptionWarning,
-           Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Ошибка формата %1 %2..."))
+           TableOutputText(QT_TRANSLATE_NOOP("korva::TableOutput", "Ошибка формата %1 %2..."))
                .arg(Q(answer[0].text), Q(format))
                .toStdString(),
            PromptIcon::kError);
@@ -133,15 +144,15 @@ Step ComputedRun::ComputeRow(size_t row) {
   RecordInit(record);
   RecordAddField(record, kRunKeyTag, key_);
   int firstColumnTag = 1;
-  if (!table_.captions.lines.empty()) {
-    if (row < table_.captions.lines.size() && !table_.captions.lines[row].empty())
-      RecordAddField(record, kCaptionTag, table_.captions.lines[row]);
+  if (!smf_.captions.lines.empty()) {
+    if (row < smf_.captions.lines.size() && !smf_.captions.lines[row].empty())
+      RecordAddField(record, kCaptionTag, smf_.captions.lines[row]);
     firstColumnTag = 2;
   }
 
   ResultList hits;
-  int rc = link_.SearchRecords(input_.database, UpperCode(table_.rowQueries.lines[row]), 0, 1,
-                               "mfn", hits);
+  int rc =
+      link_.SearchRecords(run_.database, UpperCode(smf_.rowQueries.lines[row]), 0, 1, "mfn", hits);
   if (Cancelled()) return Step::kCancel;
   std::vector<std::string> mfns;
   if (rc == ServerLink::kValid && hits.size() > 1 && hits[0].text == "0" &&
@@ -152,14 +163,14 @@ Step ComputedRun::ComputeRow(size_t row) {
 
   bool summed = false;
   // A row that found nothing has nothing to sum.
-  for (size_t column = 0; !mfns.empty() && column < table_.columns.lines.size(); ++column) {
-    const std::string& line = table_.columns.lines[column];
+  for (size_t column = 0; !mfns.empty() && column < smf_.columns.lines.size(); ++column) {
+    const std::string& line = smf_.columns.lines[column];
     if (line.empty()) continue;
     std::string format = FormatFor(line);
-    if (row < table_.modes.lines.size() && !table_.modes.lines[row].empty())
-      format = WithPrefix(format, GlobalPrefix(table_.modeTag, table_.modes.lines[row], format));
+    if (row < smf_.modes.lines.size() && !smf_.modes.lines[row].empty())
+      format = WithPrefix(format, GlobalPrefix(smf_.modeTag, smf_.modes.lines[row], format));
     ResultList answer;
-    rc = link_.FormatRecords(input_.database, format, mfns, answer);
+    rc = link_.FormatRecords(run_.database, format, mfns, answer);
     if (Cancelled()) return Step::kCancel;
     // Without the answer the sum would be wrong: the run ends (the link
     // has told the user why).
@@ -168,14 +179,15 @@ Step ComputedRun::ComputeRow(size_t row) {
       std::string records;
       for (const std::string& mfn : mfns) records += mfn + ",";
       Tell(msg::kCaptionWarning,
-           Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Ошибка формата %1 %2... не записях: %3"))
+           TableOutputText(
+               QT_TRANSLATE_NOOP("korva::TableOutput", "Ошибка формата %1 %2... не записях: %3"))
                .arg(Q(answer[0].text), Q(format), Q(records))
                .toStdString(),
            PromptIcon::kError);
       return Step::kStop;
     }
     double sum = ColumnSum(answer, 1);
-    if (input_.diagnostics) {
+    if (table_.diagnostics) {
       for (size_t i = 1; i < answer.size(); ++i) {
         if (answer[i].value < 0) continue;
         std::string v1;
@@ -185,15 +197,22 @@ Step ComputedRun::ComputeRow(size_t row) {
             break;
           }
         smfDiagnostics_.push_back(
-            Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Строка %1")).arg(row).toStdString());
+            TableOutputText(QT_TRANSLATE_NOOP("korva::TableOutput", "Строка %1"))
+                .arg(row)
+                .toStdString());
         smfDiagnostics_.push_back(
-            Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Колонка %1")).arg(column).toStdString());
+            TableOutputText(QT_TRANSLATE_NOOP("korva::TableOutput", "Колонка %1"))
+                .arg(column)
+                .toStdString());
         smfDiagnostics_.push_back("MFN=" + std::to_string(answer[i].value) + "  V1=" + v1);
         smfDiagnostics_.push_back(
-            Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Формат: %1")).arg(Q(format)).toStdString());
-        smfDiagnostics_.push_back(Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Результат: %1"))
-                                      .arg(Q(answer[i].text))
-                                      .toStdString());
+            TableOutputText(QT_TRANSLATE_NOOP("korva::TableOutput", "Формат: %1"))
+                .arg(Q(format))
+                .toStdString());
+        smfDiagnostics_.push_back(
+            TableOutputText(QT_TRANSLATE_NOOP("korva::TableOutput", "Результат: %1"))
+                .arg(Q(answer[i].text))
+                .toStdString());
       }
     }
     if (sum > 0) {
@@ -216,121 +235,148 @@ RunOutcome ComputedRun::TellCancelled() {
   progress_.Hide();
   Diagnostic("FormatSmf.txt", smfDiagnostics_);
   Tell(msg::kCaptionError,
-       Tr(QT_TRANSLATE_NOOP("korva::TableOutput",
-                            "Построение таблицы прервано. Строки, записанные до отмены, "
-                            "остались в базе данных %1 с ключом %2; таблица не напечатана."))
+       TableOutputText(
+           QT_TRANSLATE_NOOP("korva::TableOutput",
+                             "Построение таблицы прервано. Строки, записанные до отмены, "
+                             "остались в базе данных %1 с ключом %2; таблица не напечатана."))
            .arg(kComputedWorkDatabase, Q(key_))
            .toStdString(),
        PromptIcon::kInformation);
   return RunOutcome::kStopped;
 }
 
-RunOutcome ComputedRun::Run(const std::vector<std::string>& smfLines, std::string* writtenFile) {
-  std::optional<DocumentTarget> target;
-  if (input_.target == 0) {
-    target =
-        ChooseOutputFile(services_, services_.message(msg::kSaveListTitle), input_.workdir, true);
-    if (!target) return RunOutcome::kCancelled;
+bool ComputedRun::AskWorksheetValue(RunOutcome& outcome) {
+  if (table_.code.empty()) return true;
+  TDbRecord worksheet;
+  RecordInit(worksheet);
+  WorksheetQuestion question;
+  question.file = table_.code + ".WSS";
+  question.database = run_.database;
+  question.tag = kWorksheetTag;
+  if (!services_.worksheets) {
+    Tell(msg::kCaptionError,
+         TableOutputText(QT_TRANSLATE_NOOP("korva::TableOutput",
+                                           "Таблица %1 требует рабочего листа %2; в этой версии "
+                                           "он не поддерживается."))
+             .arg(Q(name_), Q(question.file))
+             .toStdString(),
+         PromptIcon::kWarning);
+    outcome = RunOutcome::kStopped;
+    return false;
   }
-
-  WarnAboutFullWork();
-  table_ = ParseSmfTable(smfLines);
-
-  if (!input_.code.empty()) {
-    TDbRecord worksheet;
-    RecordInit(worksheet);
-    WorksheetQuestion question;
-    question.file = input_.code + ".WSS";
-    question.database = input_.database;
-    question.tag = kWorksheetTag;
-    if (!services_.worksheets) {
-      Tell(msg::kCaptionError,
-           Tr(QT_TRANSLATE_NOOP("korva::TableOutput",
-                                "Таблица %1 требует рабочего листа %2; в этой версии он не "
-                                "поддерживается."))
-               .arg(Q(input_.name), Q(question.file))
-               .toStdString(),
-           PromptIcon::kWarning);
-      return RunOutcome::kStopped;
-    }
-    if (!services_.worksheets->AskSubfieldWorksheet(question, worksheet))
-      return RunOutcome::kCancelled;
-    int n = RecordFindOccurrence(worksheet, kWorksheetTag, 1);
-    if (n > 0) worksheetValue_ = RecordFieldText(worksheet, n);
+  if (!services_.worksheets->AskSubfieldWorksheet(question, worksheet)) {
+    outcome = RunOutcome::kCancelled;
+    return false;
   }
+  int n = RecordFindOccurrence(worksheet, kWorksheetTag, 1);
+  if (n > 0) worksheetValue_ = RecordFieldText(worksheet, n);
+  return true;
+}
 
-  key_ = NewRunKey();
-  RecordInit(scratch_);
-  RecordAddField(scratch_, kRunKeyTag, key_);
-  if (!worksheetValue_.empty()) RecordAddField(scratch_, kWorksheetValueTag, worksheetValue_);
-
+bool ComputedRun::EvaluateSections(RunOutcome& outcome) {
+  auto ended = [&](Step step) {
+    if (step == Step::kGoOn) return false;
+    outcome = step == Step::kCancel ? TellCancelled() : RunOutcome::kStopped;
+    return true;
+  };
   struct Evaluated {
     SmfSection* section;
     std::string diagnostic;
-  } sections[] = {{&table_.rowQueries, "ROWQRY.txt"},
-                  {&table_.captions, "FLDTEXT.txt"},
-                  {&table_.modes, "FLDMODE" + table_.modeTag + ".txt"}};
+  } sections[] = {{&smf_.rowQueries, "ROWQRY.txt"},
+                  {&smf_.captions, "FLDTEXT.txt"},
+                  {&smf_.modes, "FLDMODE" + smf_.modeTag + ".txt"}};
   for (Evaluated& evaluated : sections) {
-    Step step = EvaluateSection(evaluated.section->lines);
-    if (step == Step::kCancel) return TellCancelled();
-    if (step == Step::kStop) return RunOutcome::kStopped;
+    if (ended(EvaluateSection(evaluated.section->lines))) return false;
     Diagnostic(evaluated.diagnostic, evaluated.section->lines);
   }
-  for (const std::string& line : table_.altColumns.lines) {
+  for (const std::string& line : smf_.altColumns.lines) {
     std::vector<std::string> columns = {line};
-    Step step = EvaluateSection(columns);
-    if (step == Step::kCancel) return TellCancelled();
-    if (step == Step::kStop) return RunOutcome::kStopped;
+    if (ended(EvaluateSection(columns))) return false;
     if (columns.size() > kMaxTableColumns) columns.resize(kMaxTableColumns);
-    table_.columns.lines = std::move(columns);
+    smf_.columns.lines = std::move(columns);
   }
-  Diagnostic("FLDSUM.txt", table_.columns.lines);
+  Diagnostic("FLDSUM.txt", smf_.columns.lines);
+  return true;
+}
 
-  size_t rows = table_.rowQueries.lines.size();
+bool ComputedRun::ComputeRows(RunOutcome& outcome) {
+  size_t rows = smf_.rowQueries.lines.size();
   progress_.Step(0);
   for (size_t row = 0; row < rows; ++row) {
     progress_.Step(static_cast<int>(row * 100 / (rows > 1 ? rows - 1 : 1)));
-    if (Cancelled()) return TellCancelled();
-    Step step = ComputeRow(row);
-    if (step == Step::kCancel) return TellCancelled();
+    Step step = Cancelled() ? Step::kCancel : ComputeRow(row);
+    if (step == Step::kCancel) {
+      outcome = TellCancelled();
+      return false;
+    }
     if (step == Step::kStop) {
       progress_.Hide();
-      return RunOutcome::kStopped;
+      outcome = RunOutcome::kStopped;
+      return false;
     }
   }
   progress_.Hide();
   Diagnostic("FormatSmf.txt", smfDiagnostics_);
+  return true;
+}
 
+bool ComputedRun::PrintRows(std::vector<std::string>& document) {
   ResultList found;
   std::string expression = "\"" + key_ + "\"";
   int rc = link_.SearchRecords(kComputedWorkDatabase, expression, 0, 1, "mfn", found);
   if (rc != ServerLink::kValid || found.size() <= 1 || found[0].text != "0" ||
       DecimalOrZero(found[1].text) <= 0) {
     Tell(msg::kCaptionError,
-         Tr(QT_TRANSLATE_NOOP("korva::TableOutput", "Нет данных для таблицы.")).toStdString(),
+         TableOutputText(QT_TRANSLATE_NOOP("korva::TableOutput", "Нет данных для таблицы."))
+             .toStdString(),
          PromptIcon::kInformation);
-    return RunOutcome::kStopped;
+    return false;
   }
   PrintRequest request;
   request.database = kComputedWorkDatabase;
-  request.tableReference = "@" + input_.name;
+  request.tableReference = "@" + name_;
   request.headerText = worksheetValue_;
   request.group.selectionList = {"0", "0", "0"};
   request.group.searchExpression = expression;
   request.preCheck = false;
-  std::vector<std::string> document;
-  if (!RunPrintRequest(link_, services_, request, document)) return RunOutcome::kStopped;
+  return RunPrintRequest(link_, services_, request, document);
+}
 
+RunOutcome ComputedRun::Deliver(const std::optional<DocumentTarget>& target,
+                                const std::vector<std::string>& document,
+                                std::string* writtenFile) {
   if (!target) {
-    return OutputToWordProcessor(services_, input_.workdir, document, true) ==
-                   OutputOutcome::kPrinted
+    return OutputToWordProcessor(services_, run_.workdir, document, true) == OutputOutcome::kPrinted
                ? RunOutcome::kOutput
                : RunOutcome::kStopped;
   }
-  OutputOutcome outcome = SaveDocumentAs(services_, *target, document);
-  if (outcome != OutputOutcome::kWritten) return RunOutcome::kStopped;
+  if (SaveDocumentAs(services_, *target, document) != OutputOutcome::kWritten)
+    return RunOutcome::kStopped;
   if (writtenFile) *writtenFile = target->path;
   return RunOutcome::kOutput;
+}
+
+RunOutcome ComputedRun::Run(const std::vector<std::string>& smfLines, std::string* writtenFile) {
+  std::optional<DocumentTarget> target;
+  if (run_.destination == Destination::kRtfFile) {
+    target =
+        ChooseOutputFile(services_, services_.message(msg::kSaveListTitle), run_.workdir, true);
+    if (!target) return RunOutcome::kCancelled;
+  }
+  WarnAboutFullWork();
+  smf_ = ParseSmfTable(smfLines);
+  RunOutcome outcome = RunOutcome::kStopped;
+  if (!AskWorksheetValue(outcome)) return outcome;
+
+  key_ = NewRunKey();
+  RecordInit(scratch_);
+  RecordAddField(scratch_, kRunKeyTag, key_);
+  if (!worksheetValue_.empty()) RecordAddField(scratch_, kWorksheetValueTag, worksheetValue_);
+  if (!EvaluateSections(outcome) || !ComputeRows(outcome)) return outcome;
+
+  std::vector<std::string> document;
+  if (!PrintRows(document)) return RunOutcome::kStopped;
+  return Deliver(target, document, writtenFile);
 }
 
 }  // namespace
@@ -345,10 +391,23 @@ std::string GlobalPrefix(const std::string& tag, const std::string& value,
 }
 
 RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
+                            const TableServices& tables, const RunDescription& run,
+                            const TableOutput& table, const std::vector<std::string>& smfLines,
+                            std::string* writtenFile) {
+  ComputedRun computed(link, services, tables, run, table, table.code);
+  return computed.Run(smfLines, writtenFile);
+}
+
+RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
                             const TableServices& tables, const ComputedTableInput& input,
                             const std::vector<std::string>& smfLines, std::string* writtenFile) {
-  ComputedRun run(link, services, tables, input);
-  return run.Run(smfLines, writtenFile);
+  RunDescription run;
+  run.database = input.database;
+  run.workdir = input.workdir;
+  TableOutput table;
+  table.code = input.code;
+  ComputedRun computed(link, services, tables, run, table, input.name);
+  return computed.Run(smfLines, writtenFile);
 }
 
 }  // namespace korva

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch/list_output.h"
+#include "batch/run_description.h"
 #include "batch/smf_file.h"
 #include "batch/table_services.h"
 
@@ -25,17 +26,23 @@ inline constexpr char kComputedWorkDatabase[] = "WORK";
 // WORK is only warned about above this many records; nothing is deleted.
 inline constexpr int kWorkDatabaseWarnRecords = 50000;
 
+// The whole run, from the file dialog (the file target chooses its file
+// before the table is computed) to the destination. The table's code names
+// its .smf file, its output form and its sub-field worksheet (code +
+// ".WSS"); its diagnostics write the evaluated sections as files.
+RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
+                            const TableServices& tables, const RunDescription& run,
+                            const TableOutput& table, const std::vector<std::string>& smfLines,
+                            std::string* writtenFile = nullptr);
+
+// A computed table run on its own, without a description (the benchmark):
+// the table `name` of `database` into the file the save dialog gives.
 struct ComputedTableInput {
-  std::string name;  // the table's name: the .smf file and the output form
-  std::string code;  // the menu entry's code: its sub-field worksheet
+  std::string name;
+  std::string code;  // the sub-field worksheet's name (code + ".WSS")
   std::string database;
   std::string workdir;
-  bool diagnostics = false;  // show_glob_task: the evaluated sections as files
-  int target = 0;            // 0 RTF file, 1 word processor
 };
-
-// The whole run, from the file dialog (the file target chooses its file
-// before the table is computed) to the destination.
 RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
                             const TableServices& tables, const ComputedTableInput& input,
                             const std::vector<std::string>& smfLines,

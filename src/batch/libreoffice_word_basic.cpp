@@ -6,15 +6,12 @@
 #include <QStandardPaths>
 
 #include "batch/document_converter.h"
+#include "batch/program_texts.h"
 
 namespace korva {
 namespace {
 
 constexpr int kSubmitTimeoutMs = 60000;
-
-QString Tr(const char* text) {
-  return QCoreApplication::translate("korva::LibreOfficeWordBasic", text);
-}
 
 }  // namespace
 
@@ -31,8 +28,8 @@ bool LibreOfficeWordBasic::FileNew() {
     program_ = found.toStdString();
   }
   if (program_.empty())
-    return Fail(Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
-                                     "не найден текстовый процессор (LibreOffice)"))
+    return Fail(WordProcessorText(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
+                                                    "не найден текстовый процессор (LibreOffice)"))
                     .toStdString());
   // A profile of its own, so that a running office or another print job
   // does not take the request over; the PDF for the printer is made in it.
@@ -52,10 +49,11 @@ bool LibreOfficeWordBasic::FilePrint(int /*background*/, const std::string& file
   LibreOfficeConverter office(program_);
   ConversionResult converted = office.Convert(fileName, DocumentFormat::kPdf, pdf);
   if (converted != ConversionResult::kConverted)
-    return Fail(Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
-                                     "текстовый процессор (LibreOffice) не смог подготовить "
-                                     "документ к печати"))
-                    .toStdString());
+    return Fail(
+        WordProcessorText(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
+                                            "текстовый процессор (LibreOffice) не смог подготовить "
+                                            "документ к печати"))
+            .toStdString());
   return Submit(pdf);
 }
 
@@ -63,8 +61,9 @@ bool LibreOfficeWordBasic::Submit(const std::string& pdf) {
   QString lp = QString::fromStdString(lpProgram_);
   if (lp.isEmpty()) lp = QStandardPaths::findExecutable("lp");
   if (lp.isEmpty() || !QFileInfo(lp).isExecutable())
-    return Fail(Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
-                                     "на этом компьютере нет системы печати (CUPS, команда lp)"))
+    return Fail(WordProcessorText(
+                    QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
+                                      "на этом компьютере нет системы печати (CUPS, команда lp)"))
                     .toStdString());
   QProcess spooler;
   spooler.setProgram(lp);
@@ -74,7 +73,8 @@ bool LibreOfficeWordBasic::Submit(const std::string& pdf) {
   if (!spooler.waitForStarted() || !spooler.waitForFinished(kSubmitTimeoutMs)) {
     spooler.kill();
     spooler.waitForFinished();
-    return Fail(Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic", "система печати не ответила"))
+    return Fail(WordProcessorText(
+                    QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic", "система печати не ответила"))
                     .toStdString());
   }
   QString said = QString::fromLocal8Bit(spooler.readAllStandardOutput()).trimmed();
@@ -85,12 +85,12 @@ bool LibreOfficeWordBasic::Submit(const std::string& pdf) {
       said.contains("request id is"))
     return true;
   if (refused.isEmpty()) refused = said;
-  return Fail(
-      Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic", "система печати не приняла задание: %1"))
-          .arg(refused.isEmpty()
-                   ? Tr(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic", "причина не названа"))
-                   : refused)
-          .toStdString());
+  return Fail(WordProcessorText(QT_TRANSLATE_NOOP("korva::LibreOfficeWordBasic",
+                                                  "система печати не приняла задание: %1"))
+                  .arg(refused.isEmpty() ? WordProcessorText(QT_TRANSLATE_NOOP(
+                                               "korva::LibreOfficeWordBasic", "причина не названа"))
+                                         : refused)
+                  .toStdString());
 }
 
 bool LibreOfficeWordBasic::FileClose(int /*option*/) {

@@ -4,8 +4,10 @@
 
 #include "batch/message_numbers.h"
 #include "batch/worksheet_service.h"
+#include "link/line_breaks.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "platform/text.h"
 
 namespace korva {
 namespace {
@@ -17,13 +19,13 @@ void Inform(const OutputServices& services, const std::string& text) {
 
 }  // namespace
 
-bool AskListHeading(const OutputServices& services, const ListRunInput& input,
-                    std::string& heading) {
+bool AskListHeading(const OutputServices& services, const std::string& listName,
+                    const std::string& database, std::string& heading) {
   heading.clear();
   if (!services.worksheets) return false;
   WorksheetQuestion question;
-  question.file = input.listName + ".wss";
-  question.database = input.database;
+  question.file = listName + ".wss";
+  question.database = database;
   question.tag = kListHeadingTag;
   question.occurrence = 1;
   TDbRecord record;
@@ -100,10 +102,16 @@ bool RunPrintRequest(ServerLink& link, const OutputServices& services, const Pri
   return true;
 }
 
-RunOutcome SendToDestination(const OutputServices& services, int target, int titleMessage,
-                             const std::string& workdir, const std::vector<std::string>& document,
-                             std::string* writtenFile, bool withSpreadsheets) {
-  OutputOutcome outcome = target == 1
+std::string ParameterText(const std::vector<std::string>& lines) {
+  if (lines.empty()) return ParameterText({"", "", ""});
+  return EncodeLineBreaks(JoinCrLf(lines));
+}
+
+RunOutcome SendToDestination(const OutputServices& services, Destination destination,
+                             int titleMessage, const std::string& workdir,
+                             const std::vector<std::string>& document, std::string* writtenFile,
+                             bool withSpreadsheets) {
+  OutputOutcome outcome = destination == Destination::kWordProcessor
                               ? OutputToWordProcessor(services, workdir, document)
                               : OutputToFile(services, services.message(titleMessage), workdir,
                                              document, writtenFile, withSpreadsheets);
@@ -121,14 +129,15 @@ RunOutcome SendToDestination(const OutputServices& services, int target, int tit
 }
 
 RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
-                         const ListRunInput& input, std::string* writtenFile) {
-  const std::string& name = input.listName;
+                         const RunDescription& run, const RecordGroup& group,
+                         const ListOutput& list, std::string* writtenFile) {
+  const std::string& name = list.name;
   PrintRequest request;
-  request.database = input.database;
+  request.database = run.database;
   request.tableReference = "@" + name;
-  request.parameterText = input.parameterText;
-  request.group = input.group;
-  request.group.searchExpression = input.sexp;
+  request.parameterText = ParameterText(run.parameters);
+  request.group = group;
+  request.group.searchExpression = run.group.sexp;
   if (!name.empty() && name.front() == '#') {
     // Such a list prints under a heading chosen in its sub-field worksheet.
     if (!services.worksheets) {
@@ -138,16 +147,17 @@ RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
           QCoreApplication::translate("korva::ListOutput",
                                       "Список %1 требует рабочего листа подполей, но ответить на "
                                       "него здесь некому.")
-              .arg(QString::fromStdString(input.listName))
+              .arg(QString::fromStdString(name))
               .toStdString(),
           PromptIcon::kWarning);
       return RunOutcome::kStopped;
     }
-    if (!AskListHeading(services, input, request.headerText)) return RunOutcome::kCancelled;
+    if (!AskListHeading(services, name, run.database, request.headerText))
+      return RunOutcome::kCancelled;
   }
   std::vector<std::string> document;
   if (!RunPrintRequest(link, services, request, document)) return RunOutcome::kStopped;
-  return SendToDestination(services, input.target, msg::kSaveListTitle, input.workdir, document,
+  return SendToDestination(services, run.destination, msg::kSaveListTitle, run.workdir, document,
                            writtenFile);
 }
 

@@ -8,17 +8,12 @@
 
 #include "batch/output_destination.h"
 #include "batch/record_group.h"
+#include "batch/run_description.h"
 #include "link/request_params.h"
 
 namespace korva {
 
 class ServerLink;
-
-enum class RunOutcome {
-  kStopped,    // a check, a refused request or a message ended the run; form stays open
-  kCancelled,  // a dialog was cancelled; form stays open
-  kOutput,     // an output was made; the form closes
-};
 
 struct PrintRequest {
   std::string database;
@@ -49,16 +44,6 @@ bool PrintPreCheck(ServerLink& link, const OutputServices& services, const std::
 bool RunPrintRequest(ServerLink& link, const OutputServices& services, const PrintRequest& request,
                      std::vector<std::string>& document);
 
-struct ListRunInput {
-  std::string listName;
-  std::string database;
-  std::string sexp;  // decoded, whatever Mode says
-  RecordGroup group;
-  std::string parameterText;
-  int target = 0;  // 0 RTF file, 1 word processor
-  std::string workdir;
-};
-
 // The field of the sub-field worksheet record that holds a "#" list's
 // heading.
 inline constexpr int kListHeadingTag = 100;
@@ -66,20 +51,28 @@ inline constexpr int kListHeadingTag = 100;
 // A "#" list's heading: the list's sub-field worksheet (list name + ".wss")
 // is asked over a fresh record, and its field 100 becomes the heading.
 // False when it was cancelled or there is no worksheet service.
-bool AskListHeading(const OutputServices& services, const ListRunInput& input,
-                    std::string& heading);
+bool AskListHeading(const OutputServices& services, const std::string& listName,
+                    const std::string& database, std::string& heading);
 
 // The list name: the entry's text before its first blank.
 std::string ListNameOf(const std::string& listEntry);
 
+// The list over the group; the caller's search expression (the run's Sexp,
+// whatever Mode says) goes with the request.
 RunOutcome RunListOutput(ServerLink& link, const OutputServices& services,
-                         const ListRunInput& input, std::string* writtenFile = nullptr);
+                         const RunDescription& run, const RecordGroup& group,
+                         const ListOutput& list, std::string* writtenFile = nullptr);
 
-// Ends a run with an answer: the destination chosen in TargetRadioGroup.
-// `withSpreadsheets` for a document of tables (tables, statistics): the
-// file may then be a spreadsheet too.
-RunOutcome SendToDestination(const OutputServices& services, int target, int titleMessage,
-                             const std::string& workdir, const std::vector<std::string>& document,
-                             std::string* writtenFile, bool withSpreadsheets = false);
+// The parameter text of a print request: the lines joined with CR LF, with
+// their line breaks encoded. Three empty boxes give two empty lines.
+std::string ParameterText(const std::vector<std::string>& lines);
+
+// Ends a run with an answer: the run's destination. `withSpreadsheets` for
+// a document of tables (tables, statistics): the file may then be a
+// spreadsheet too.
+RunOutcome SendToDestination(const OutputServices& services, Destination destination,
+                             int titleMessage, const std::string& workdir,
+                             const std::vector<std::string>& document, std::string* writtenFile,
+                             bool withSpreadsheets = false);
 
 }  // namespace korva

@@ -12,10 +12,28 @@ constexpr int kNoMarkedForTable = 767;     // table mode 2 without marked record
 constexpr int kNoRecords = 300;            // empty search result
 constexpr int kSaveStatisticsTitle = 332;  // file dialog title on the statistics page
 constexpr int kBadRange = 489;             // refused number range
+constexpr int kWorksheetCaption = 345;     // caption of the worksheet windows
 constexpr int kSaveListTitle = 549;        // file dialog title on the print page
-constexpr int kCannotDelete = 568;         // chosen file exists and cannot be deleted
-constexpr int kSavedIn = 569;              // "the document is saved in"
-constexpr int kOpenIt = 570;               // "open it?"
-constexpr int kPrintFailed = 571;          // print request failed
+constexpr int kMissingWorksheet = 313;     // a worksheet file is missing or empty
+constexpr int kPromptTitle = 297;          // caption of a worksheet row's prompt
+
+// The main window's labels and captions.
+constexpr int kMarkedCountLabel = 66;        // "marked records:" before the count
+constexpr int kDatabaseLabel = 181;          // "database" before its name
+constexpr int kMarkedCaption = 242;          // the group of the marked records
+constexpr int kStatPageCaption = 234;        // the statistics page
+constexpr int kStatElementTitle = 299;       // the statistics page's element column
+constexpr int kRangeCaption = 320;           // the group of a number range
+constexpr int kStatFirstNumberTitle = 324;   // the statistics page's first number column
+constexpr int kStatSecondNumberTitle = 325;  // the statistics page's second number column
+constexpr int kStatSortTitle = 326;          // the statistics page's sort column
+constexpr int kMaxMfnLabel = 462;            // "highest record number"
+constexpr int kAllOfDatabase = 574;          // the group of every record
+constexpr int kPrintPageCaption = 576;       // the tables and lists page
+constexpr int kCurrentRecordCaption = 1269;  // the output of the current record
+constexpr int kCannotDelete = 568;           // chosen file exists and cannot be deleted
+constexpr int kSavedIn = 569;                // "the document is saved in"
+constexpr int kOpenIt = 570;                 // "open it?"
+constexpr int kPrintFailed = 571;            // print request failed
 
 }  // namespace korva::msg

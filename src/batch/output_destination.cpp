@@ -10,30 +10,20 @@
 
 #include "batch/document_converter.h"
 #include "batch/message_numbers.h"
+#include "batch/program_texts.h"
 #include "batch/rtf_unescape.h"
 #include "batch/rtf_writer.h"
 #include "link/prompts.h"
+#include "platform/text.h"
 
 namespace korva {
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += "\r\n";
-    text += lines[i];
-  }
-  return text;
-}
-
-QString Tr(const char* text) {
-  return QCoreApplication::translate("korva::OutputDestination", text);
-}
-
 void TellNotWritten(const OutputServices& services, const std::string& path, int error) {
   services.prompts.ShowMessage(
       services.message(msg::kCaptionError),
-      Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Не удалось записать файл %1: %2"))
+      OutputDestinationText(
+          QT_TRANSLATE_NOOP("korva::OutputDestination", "Не удалось записать файл %1: %2"))
           .arg(QString::fromStdString(path), QString::fromStdString(WhyNotWritten(path, error)))
           .toStdString(),
       PromptIcon::kError);
@@ -103,34 +93,42 @@ std::string WhyNotWritten(const std::string& path, int error) {
   std::error_code ec;
   QString name = QString::fromStdString(folder.string());
   if (!std::filesystem::exists(folder, ec))
-    return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                                "папки %1 нет; выберите другую папку или создайте эту"))
+    return OutputDestinationText(
+               QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                 "папки %1 нет; выберите другую папку или создайте эту"))
         .arg(name)
         .toStdString();
   if (!std::filesystem::is_directory(folder, ec))
-    return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "%1 — не папка, а файл"))
+    return OutputDestinationText(
+               QT_TRANSLATE_NOOP("korva::OutputDestination", "%1 — не папка, а файл"))
         .arg(name)
         .toStdString();
   if (error == EACCES || error == EPERM || error == EROFS) {
     if (std::filesystem::exists(file, ec))
-      return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                                  "файл защищён от записи или нет прав на его изменение"))
+      return OutputDestinationText(
+                 QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                   "файл защищён от записи или нет прав на его изменение"))
           .toStdString();
-    return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                                "нет прав на запись в папку %1; выберите другую папку"))
+    return OutputDestinationText(
+               QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                 "нет прав на запись в папку %1; выберите другую папку"))
         .arg(name)
         .toStdString();
   }
   if (error == ENOSPC)
-    return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "на диске нет места")).toStdString();
+    return OutputDestinationText(
+               QT_TRANSLATE_NOOP("korva::OutputDestination", "на диске нет места"))
+        .toStdString();
   if (error != 0) return std::strerror(error);
-  return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "причина неизвестна")).toStdString();
+  return OutputDestinationText(QT_TRANSLATE_NOOP("korva::OutputDestination", "причина неизвестна"))
+      .toStdString();
 }
 
 std::string NoTablesForASpreadsheet(const std::string& path) {
-  return Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                              "Файл %1 не записан: в списке нет таблиц, и электронной таблицей он "
-                              "быть не может. Выберите формат документа: %2"))
+  return OutputDestinationText(
+             QT_TRANSLATE_NOOP("korva::OutputDestination",
+                               "Файл %1 не записан: в списке нет таблиц, и электронной таблицей он "
+                               "быть не может. Выберите формат документа: %2"))
       .arg(QString::fromStdString(path), QString::fromStdString(FormatExtensionList()))
       .toStdString();
 }
@@ -145,7 +143,7 @@ std::optional<std::string> ScriptedSaveDialog::Choose(const SaveDialogOptions& o
 }
 
 std::string ResultDocument(const std::vector<std::string>& resultLines) {
-  return RtfUnescape(RichEditRtf(Joined(resultLines)));
+  return RtfUnescape(RichEditRtf(JoinCrLf(resultLines)));
 }
 
 std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
@@ -166,9 +164,10 @@ std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
     if (rtfOnly && target.format != DocumentFormat::kRtf) {
       services.prompts.ShowMessage(
           services.message(msg::kCaptionError),
-          Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                               "Файл %1 не записан: файлы .%2 делает LibreOffice, а он не "
-                               "установлен. Сохраните документ в формате RTF (.rtf)."))
+          OutputDestinationText(
+              QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                "Файл %1 не записан: файлы .%2 делает LibreOffice, а он не "
+                                "установлен. Сохраните документ в формате RTF (.rtf)."))
               .arg(QString::fromStdString(target.path),
                    QString::fromStdString(InfoOf(target.format).extension))
               .toStdString(),
@@ -191,7 +190,7 @@ std::optional<DocumentTarget> ChooseOutputFile(const OutputServices& services,
 
 OutputOutcome SaveDocumentAs(const OutputServices& services, const DocumentTarget& target,
                              const std::vector<std::string>& resultLines, bool alreadyRtf) {
-  std::string document = alreadyRtf ? Joined(resultLines) : ResultDocument(resultLines);
+  std::string document = alreadyRtf ? JoinCrLf(resultLines) : ResultDocument(resultLines);
   int error = 0;
   if (target.format == DocumentFormat::kRtf) {
     if (!WriteWholeFile(target.path, document, &error)) {
@@ -223,9 +222,10 @@ OutputOutcome SaveDocumentAs(const OutputServices& services, const DocumentTarge
       !services.shell.Open(target.path)) {
     services.prompts.ShowMessage(
         services.message(msg::kCaptionError),
-        Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                             "Документ не удалось открыть: на этом компьютере нет программы для "
-                             "просмотра файлов этого вида. Документ сохранён в файле %1"))
+        OutputDestinationText(
+            QT_TRANSLATE_NOOP("korva::OutputDestination",
+                              "Документ не удалось открыть: на этом компьютере нет программы для "
+                              "просмотра файлов этого вида. Документ сохранён в файле %1"))
             .arg(QString::fromStdString(target.path))
             .toStdString(),
         PromptIcon::kWarning);
@@ -260,7 +260,7 @@ PrintResult PrintWithWordBasic(const WordBasicFactory& factory, const std::strin
 OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::string& workdir,
                                     const std::vector<std::string>& resultLines, bool alreadyRtf) {
   std::string file = workdir + "@@temp.rtf";
-  std::string bytes = alreadyRtf ? Joined(resultLines) : ResultDocument(resultLines);
+  std::string bytes = alreadyRtf ? JoinCrLf(resultLines) : ResultDocument(resultLines);
   int error = 0;
   if (!WriteWholeFile(file, bytes, &error)) {
     TellNotWritten(services, file, error);
@@ -282,23 +282,27 @@ OutputOutcome OutputToWordProcessor(const OutputServices& services, const std::s
   if (ec) kept = file;
   QString why;
   if (!reason.empty())
-    why = Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Документ не напечатан: %1."))
+    why = OutputDestinationText(
+              QT_TRANSLATE_NOOP("korva::OutputDestination", "Документ не напечатан: %1."))
               .arg(QString::fromStdString(reason));
   else if (printed == PrintResult::kNoWordProcessor)
-    why = Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                               "Документ не напечатан: не найден текстовый процессор "
-                               "(LibreOffice)."));
+    why = OutputDestinationText(
+        QT_TRANSLATE_NOOP("korva::OutputDestination",
+                          "Документ не напечатан: не найден текстовый процессор "
+                          "(LibreOffice)."));
   else
-    why = Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                               "Документ не напечатан: текстовый процессор не смог его "
-                               "напечатать (принтер не настроен?)."));
-  QString where =
-      services.shell.Open(kept)
-          ? Tr(QT_TRANSLATE_NOOP("korva::OutputDestination", "Он открыт для просмотра; файл: %1"))
-          : Tr(QT_TRANSLATE_NOOP("korva::OutputDestination",
-                                 "Открыть его для просмотра тоже не удалось: нет "
-                                 "программы для файлов RTF. Документ сохранён в "
-                                 "файле %1"));
+    why = OutputDestinationText(
+        QT_TRANSLATE_NOOP("korva::OutputDestination",
+                          "Документ не напечатан: текстовый процессор не смог его "
+                          "напечатать (принтер не настроен?)."));
+  QString where = services.shell.Open(kept)
+                      ? OutputDestinationText(QT_TRANSLATE_NOOP(
+                            "korva::OutputDestination", "Он открыт для просмотра; файл: %1"))
+                      : OutputDestinationText(
+                            QT_TRANSLATE_NOOP("korva::OutputDestination",
+                                              "Открыть его для просмотра тоже не удалось: нет "
+                                              "программы для файлов RTF. Документ сохранён в "
+                                              "файле %1"));
   services.prompts.ShowMessage(services.message(msg::kCaptionError),
                                (why + " " + where.arg(QString::fromStdString(kept))).toStdString(),
                                PromptIcon::kWarning);

@@ -15,7 +15,7 @@ namespace korva {
 enum class OutputOutcome {
   kWritten,    // the document is in the chosen file
   kPrinted,    // handed to the word processor (or opened by the shell instead)
-  kCancelled,  // the file dialog was cancelled; the form stays open
+  kCancelled,  // the file dialog was cancelled; the window stays
   kFailed,     // the document could not be written; the user was told
   kRtfOnly,    // not converted: only the RTF was written, and the user was told where
 };

@@ -10,7 +10,7 @@ int DecimalOr(std::string_view text, int fallback) {
 
 bool BuildRecordGroup(const GroupChoice& choice, RecordGroup& group) {
   group = RecordGroup{};
-  if (choice.mode == 1 && !choice.sexp.empty()) {
+  if (choice.searchRestricts && !choice.sexp.empty()) {
     if (choice.sexp.front() != '?') {
       group.searchExpression = choice.sexp;
     } else {

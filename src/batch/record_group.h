@@ -1,6 +1,6 @@
 // The group of records a run works on: which records the server is to take
 // (the selection list), the search expression and the sequential-search
-// values. Built anew on every run from the form's choices and the values the
+// values. Built anew on every run from the face's choices and the values the
 // calling workstation put into the configuration. Nothing is fetched here.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace korva {
 
-// ModeRadioGroup items.
+// The group choices, in the order the faces offer them.
 enum GroupKind { kAllRecords = 0, kMarkedRecords = 1, kMarkedRecordsMinus = 2, kNumberRange = 3 };
 
 struct SequentialSpec {
@@ -25,10 +25,12 @@ struct RecordGroup {
 };
 
 struct GroupChoice {
-  int item = kAllRecords;
+  GroupKind item = kAllRecords;
   std::string editMin = "1";
   std::string editMax = "0";
-  int mode = 0;
+  // The calling workstation's search restricts the group (its Mode=1);
+  // otherwise only lists print by it.
+  bool searchRestricts = false;
   std::string sexp;  // decoded
   int marked = 0;
   // The values of MFN0 ... MFN(marked-1); a missing key reads "0".

@@ -1,8 +1,8 @@
 // The one core of a run, under the main window and the batch mode alike:
 // the log-in, the start-up files, the record group, the output and its
 // destination, through the link and the services for questions, the file
-// dialog, the shell and the word processor. No widget is involved; the
-// window shows what the core found and forwards its controls' values.
+// dialog, the shell and the word processor. It knows no face: each face
+// describes the run (RunDescription) and shows what the core found.
 //
 // The link and the services are borrowed and must outlive the core.
 #pragma once
@@ -43,15 +43,11 @@ class RunCore {
   void SetTableServices(TableServices services) { tables_ = std::move(services); }
 
   // The lookup of the chosen table, at start and on every change of the
-  // table. False, with the box shown, when the table is neither described
-  // nor computed and the group has no search expression and no marks.
-  bool LookUpTable(const std::string& name, const std::string& database, const GroupChoice& group);
-  // The table box changed without a lookup: the table's mode is unknown.
-  void ClearTableMode() {
-    table_ = TableDescription{};
-    tableFound_ = false;
-  }
-  const TableDescription& Table() const { return table_; }
+  // table. Not runnable, with the box shown, when the table is neither
+  // described nor computed and the group has no search expression and no
+  // marks.
+  TableLookup LookUpTable(const std::string& name, const std::string& database,
+                          const GroupChoice& group);
 
   // One output over a logged-in link. kOutput when the document reached
   // its destination; the window closes then.
@@ -66,10 +62,7 @@ class RunCore {
   // settings, the output, log-out.
   RunOutcome RunAlone(const RunDescription& run);
 
-  const OutputServices& Services() const { return services_; }
-
  private:
-  RunOutcome RunList(const RunDescription& run, const RecordGroup& group, const ListOutput& list);
   RunOutcome RunTable(const RunDescription& run, const RecordGroup& group,
                       const TableOutput& table);
 
@@ -81,13 +74,7 @@ class RunCore {
   StatPage statPage_;
   std::string selTab_ = "SelTabW.par";
   TableServices tables_;
-  TableDescription table_;
-  bool tableFound_ = false;
   std::string writtenFile_;
 };
-
-// The parameter text of a print request: the lines joined with CR LF, with
-// their line breaks encoded. Three empty boxes give two empty lines.
-std::string ParameterText(const std::vector<std::string>& lines);
 
 }  // namespace korva

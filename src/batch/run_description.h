@@ -1,6 +1,7 @@
 // One run of the workstation as plain values: who logs in, which records,
 // which output and where the document goes. The main window fills it from
-// its controls, the batch mode from its command line; RunCore does the run.
+// its controls, the batch mode from its command line; RunCore does the run
+// and hands the description down to the output as it is.
 #pragma once
 
 #include <optional>
@@ -10,9 +11,15 @@
 
 #include "batch/log_in.h"
 #include "batch/record_group.h"
-#include "batch/statistics.h"
+#include "batch/table_description.h"
 
 namespace korva {
+
+enum class RunOutcome {
+  kStopped,    // a check, a refused request or a message ended the run; the window stays
+  kCancelled,  // a question or dialog was cancelled; the window stays
+  kOutput,     // an output was made; the window closes
+};
 
 // A list printed with a print format of the list menu.
 struct ListOutput {
@@ -29,21 +36,32 @@ struct TableOutput {
   // records?"; unset: the user is asked.
   std::optional<bool> markedAnswer;
   int currentYear = 0;  // 0: the clock's
+  // The lookup's answer when the face looked the table up already (at
+  // start and on every change of the table); unset: the run looks it up.
+  std::optional<TableLookup> lookup;
 };
 
-// Statistics defined row by row in the statistics grid.
+// One definition row of the statistics, as the page holds it.
+struct StatRow {
+  std::string element;  // the chosen element list entry: code, " - ", description
+  std::string first;    // as typed
+  std::string second;   // as typed
+  int sortIndex = 0;    // the sort entry's index; 0 when none was chosen
+};
+
+// Statistics defined row by row.
 struct StatisticsOutput {
   std::vector<StatRow> rows;
 };
 
 using OutputChoice = std::variant<ListOutput, TableOutput, StatisticsOutput>;
 
-// TargetRadioGroup items.
-enum class Destination { kRtfFile = 0, kWordProcessor = 1 };
+// Where the document goes.
+enum class Destination { kRtfFile, kWordProcessor };
 
 struct RunDescription {
-  // Used by a run that logs in itself (RunCore::RunAlone); a window that
-  // is logged in already leaves it empty.
+  // Used by a run that logs in itself (RunCore::RunAlone); a face that is
+  // logged in already leaves it empty.
   LogInSettings logIn;
   std::string database;
   GroupChoice group;

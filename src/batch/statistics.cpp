@@ -3,6 +3,7 @@
 #include "batch/message_numbers.h"
 #include "link/line_breaks.h"
 #include "link/server_link.h"
+#include "platform/text.h"
 
 namespace korva {
 
@@ -14,13 +15,10 @@ std::string StatDefinition(const StatRow& row) {
 }
 
 std::string StatDefinitionsText(const std::vector<StatRow>& rows) {
-  std::string text;
-  for (const StatRow& row : rows) {
-    if (row.element.empty()) continue;
-    if (!text.empty()) text += "\r\n";
-    text += StatDefinition(row);
-  }
-  return EncodeLineBreaks(text);
+  std::vector<std::string> definitions;
+  for (const StatRow& row : rows)
+    if (!row.element.empty()) definitions.push_back(StatDefinition(row));
+  return EncodeLineBreaks(JoinCrLf(definitions));
 }
 
 bool StatisticsRunnable(const std::vector<StatRow>& rows) {
@@ -28,19 +26,19 @@ bool StatisticsRunnable(const std::vector<StatRow>& rows) {
 }
 
 RunOutcome RunStatisticsOutput(ServerLink& link, const OutputServices& services,
-                               const StatisticsRunInput& input, std::string* writtenFile) {
-  if (!StatisticsRunnable(input.rows)) return RunOutcome::kStopped;
-  const RecordGroup& group = input.group;
+                               const RunDescription& run, const RecordGroup& group,
+                               const StatisticsOutput& statistics, std::string* writtenFile) {
+  if (!StatisticsRunnable(statistics.rows)) return RunOutcome::kStopped;
   ResultList result;
   int rc =
-      link.RunStatistics(input.database, StatDefinitionsText(input.rows), group.searchExpression,
+      link.RunStatistics(run.database, StatDefinitionsText(statistics.rows), group.searchExpression,
                          group.sequential.firstNumber, group.sequential.secondNumber,
                          group.sequential.format, group.selectionList, result);
   if (rc != ServerLink::kValid) return RunOutcome::kStopped;
   if (AnswerRefused(services, result)) return RunOutcome::kStopped;
   std::vector<std::string> document;
   for (size_t i = 1; i < result.size(); ++i) document.emplace_back(result[i].text);
-  return SendToDestination(services, input.target, msg::kSaveStatisticsTitle, input.workdir,
+  return SendToDestination(services, run.destination, msg::kSaveStatisticsTitle, run.workdir,
                            document, writtenFile, true);
 }
 

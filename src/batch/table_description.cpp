@@ -20,7 +20,7 @@ TableDescription FindTableDescription(const std::vector<std::string>& lines,
     if (line.compare(0, 5, "*****") == 0) continue;
     if (UpperCode(TableNameOf(line)) != UpperCode(name)) continue;
     auto at = [&lines, i](size_t k) { return i + k < lines.size() ? lines[i + k] : std::string(); };
-    description.mode = std::string(Trim(at(1)));
+    description.mode = TableModeOf(at(1));
     description.worksheet = at(2);
     description.queryFormat = at(3);
     description.secondFormat = at(4);
@@ -38,12 +38,23 @@ std::vector<std::string> FetchSmfLines(ServerLink& link, const std::string& data
   return lines;
 }
 
-bool LookUpTable(ServerLink& link, const std::vector<std::string>& descriptionLines,
-                 const std::string& name, const std::string& database, const std::string& sexp,
-                 int marked, TableDescription& description) {
-  description = FindTableDescription(descriptionLines, name);
-  if (description.described) return true;
-  return !FetchSmfLines(link, database, name).empty() || !sexp.empty() || marked > 0;
+TableMode TableModeOf(std::string_view line) {
+  std::string_view mode = Trim(line);
+  if (mode == "1") return TableMode::kQuery;
+  if (mode == "2") return TableMode::kAuthors;
+  if (mode == "3") return TableMode::kPeriod;
+  if (mode == "4") return TableMode::kGroup;
+  return TableMode::kNone;
+}
+
+TableLookup LookUpTable(ServerLink& link, const std::vector<std::string>& descriptionLines,
+                        const std::string& name, const std::string& database,
+                        const std::string& sexp, int marked) {
+  TableLookup lookup;
+  lookup.description = FindTableDescription(descriptionLines, name);
+  lookup.runnable = lookup.description.described || !FetchSmfLines(link, database, name).empty() ||
+                    !sexp.empty() || marked > 0;
+  return lookup;
 }
 
 }  // namespace korva

@@ -7,15 +7,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korva {
 
 class ServerLink;
 
+// How a described table finds its records (its description's second
+// line); kNone when the table is not described or the line is no mode.
+enum class TableMode { kNone, kQuery, kAuthors, kPeriod, kGroup };
+
 struct TableDescription {
   std::string name;  // the name looked up, as the menu gives it
-  std::string mode;  // TableMode: "1" .. "4", empty when not described
+  TableMode mode = TableMode::kNone;
   std::string worksheet;
   std::string queryFormat;
   std::string secondFormat;
@@ -34,11 +39,21 @@ TableDescription FindTableDescription(const std::vector<std::string>& lines,
 // The name of a table entry: the text before its first blank.
 std::string TableNameOf(const std::string& entry);
 
-// Lookup A. False when the table is neither described nor computed and the
-// run has no search expression (Sexp) and no marked records.
-bool LookUpTable(ServerLink& link, const std::vector<std::string>& descriptionLines,
-                 const std::string& name, const std::string& database, const std::string& sexp,
-                 int marked, TableDescription& description);
+// The mode of a description's mode line ("1" .. "4", blanks around it
+// allowed).
+TableMode TableModeOf(std::string_view line);
+
+// What the lookup of a chosen table found.
+struct TableLookup {
+  TableDescription description;
+  // False when the table is neither described nor computed and the run has
+  // no search expression (Sexp) and no marked records: it cannot run.
+  bool runnable = false;
+};
+
+TableLookup LookUpTable(ServerLink& link, const std::vector<std::string>& descriptionLines,
+                        const std::string& name, const std::string& database,
+                        const std::string& sexp, int marked);
 
 // The lines of name + ".smf" in the database's directory (through the
 // link's cache); a table with any is a computed table.

@@ -5,12 +5,12 @@
 // server has name + ".smf".
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/list_output.h"
 #include "batch/record_group.h"
+#include "batch/run_description.h"
 #include "batch/table_description.h"
 #include "batch/table_services.h"
 
@@ -18,27 +18,12 @@ namespace korva {
 
 class ServerLink;
 
-struct TableRunInput {
-  TableDescription description;  // from the lookup
-  std::string code;              // the chosen entry's code (upper case)
-  std::string database;          // Dbname
-  GroupChoice choice;            // Sexp and the marked records
-  RecordGroup group;             // as the record group built it
-  std::string parameterText;
-  int target = 0;  // 0 RTF file, 1 word processor
-  std::string workdir;
-  std::string dbnWork = "WORK";
-  int tagDbnList = 1001;
-  bool diagnostics = false;  // show_glob_task
-  // The answer to "not on the marked records?" of a run without a person;
-  // unset: the user is asked.
-  std::optional<bool> markedAnswer;
-  int currentYear = 0;  // 0: the clock's
-};
-
+// The table over the group: `description` is the lookup's for the table
+// (a computed table needs none).
 RunOutcome RunTableOutput(ServerLink& link, const OutputServices& services,
-                          const TableServices& tables, const TableRunInput& input,
-                          std::string* writtenFile = nullptr);
+                          const TableServices& tables, const RunDescription& run,
+                          const RecordGroup& group, const TableOutput& table,
+                          const TableDescription& description, std::string* writtenFile = nullptr);
 
 // The databases of a database list (a menu file's code lines up to the
 // first line beginning "*****").

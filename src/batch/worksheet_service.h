@@ -1,7 +1,7 @@
 // The worksheets a run may ask for before its request: the parameter
-// worksheet of a table (TWsForm) and the sub-field worksheet of a "#" list
-// or a computed table (TWSSForm). The window answers with those windows,
-// the batch mode with the values of its command line; both load the file,
+// worksheet of a table and the sub-field worksheet of a "#" list or a
+// computed table. The window answers with its worksheet windows, the batch
+// mode with the values of its command line; both load the file,
 // evaluate its defaults and write the record through the same rules
 // (dialogs/worksheet.h, dialogs/subfield_worksheet.h), so a scheduled run
 // answers exactly as a person who typed the same values would.

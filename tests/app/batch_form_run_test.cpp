@@ -18,15 +18,11 @@
 #include <fstream>
 #include <functional>
 
-#include "../batch/demo_catalogue.h"
 #include "app/batch_worksheets.h"
 #include "app/window_worksheets.h"
-#include "app/workstation.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/wss_form.h"
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
+#include "main_window_fixture.h"
 
 namespace korva {
 namespace {
@@ -36,29 +32,15 @@ using test::MfnRange;
 using test::PrintedMfns;
 using test::ReadFileBytes;
 
-class BatchFormRunTest : public ::testing::Test {
+class BatchFormRunTest : public test::MainWindowTest {
  protected:
-  void SetUp() override {
-    if (!demo.Available()) GTEST_SKIP() << "no demo database";
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
-    QFile::copy(KORVA_MESSAGE_FILE, QString::fromStdString(demo.Scratch() + "KORVAMSG.TXT"));
-  }
-  // The window, logged in, with the list "mfns" chosen.
+  // The window, logged in, with three marked records and the list "mfns"
+  // chosen.
   std::unique_ptr<Workstation> Open(const std::string& extra = "") {
-    std::ofstream(demo.Scratch() + "korvatab.ini")
-        << "[Main]\nServerIP=127.0.0.1\nServerPort=" << demo.Port()
-        << "\nMaxMfn=5200\nMarked=3\n[MAIN]\nDbname=CATALOG\nUserName=LIBRARIAN\n"
-           "UserPassword=secret\nTabMnu=tabw.mnu\nMFN0=17\nMFN1=40\nMFN2=4000\nworkdir="
-        << demo.Scratch() << "work\n"
-        << extra;
-    auto ws = std::make_unique<Workstation>(FormServices{link, prompts, dialog, shell, nullptr}, "",
-                                            demo.Scratch());
-    TBatchForm& form = ws->BatchForm();
-    form.ControlsForTest().StartTimer->stop();
-    form.StartTimerTimer();
-    EXPECT_TRUE(form.LoggedIn());
-    EXPECT_TRUE(form.SelectListByName(test::kMfnList));
+    WriteConfig("Marked=3", "MFN0=17\nMFN1=40\nMFN2=4000\n" + extra);
+    auto ws = Start();
+    EXPECT_TRUE(ws->BatchForm().LoggedIn());
+    EXPECT_TRUE(ws->BatchForm().SelectListByName(test::kMfnList));
     return ws;
   }
   static void Type(QLineEdit* edit, const QString& text) {
@@ -73,13 +55,6 @@ class BatchFormRunTest : public ::testing::Test {
     EXPECT_TRUE(form.Closed());
     return ReadFileBytes(demo.Scratch() + file);
   }
-
-  DemoCatalogue demo{KORVA_DEMO_DATA};
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
-  ScriptedSaveDialog dialog;
-  RecordingShellOpener shell;
 };
 
 TEST_F(BatchFormRunTest, AListPrintedWithANumberRangeHoldsExactlyThoseRecords) {
@@ -226,11 +201,7 @@ TEST_F(BatchFormRunTest, WhileATableRunsOnlyCancelTakesInput) {
     }
   } watching;
   link.SetPrompts(&watching);
-  std::ofstream(demo.Scratch() + "korvatab.ini")
-      << "[Main]\nServerIP=127.0.0.1\nServerPort=" << demo.Port()
-      << "\nMaxMfn=5200\n[MAIN]\nDbname=CATALOG\nUserName=LIBRARIAN\nUserPassword=secret\n"
-         "TabMnu=tabw.mnu\nworkdir="
-      << demo.Scratch() << "work\n";
+  WriteConfig("");
   Workstation ws(FormServices{link, watching, dialog, shell, nullptr}, "", demo.Scratch());
   TBatchForm& form = ws.BatchForm();
   form.ControlsForTest().StartTimer->stop();

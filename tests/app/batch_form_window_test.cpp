@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,60 +26,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../batch/demo_catalogue.h"
-#include "../dialogs/person_keys.h"
 #include "app/window_worksheets.h"
-#include "app/workstation.h"
 #include "dialogs/wss_form.h"
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
+#include "main_window_fixture.h"
 #include "support/libreoffice.h"
 #include "widgets/statistics_grid.h"
 
 namespace korva {
 namespace {
 
-using test::DemoCatalogue;
 using test::Press;
 using test::ReadFileBytes;
 using test::Screenshot;
 
-class BatchFormWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!demo.Available()) GTEST_SKIP() << "no demo database";
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
-    QFile::copy(KORVA_MESSAGE_FILE, QString::fromStdString(demo.Scratch() + "KORVAMSG.TXT"));
-  }
-
-  // The window logged in and shown as the active one, as at start.
-  std::unique_ptr<Workstation> Open(const std::string& main, const std::string& extra = "",
-                                    bool statisticsPage = false) {
-    std::ofstream(demo.Scratch() + "korvatab.ini")
-        << "[Main]\nServerIP=127.0.0.1\nServerPort=" << demo.Port() << "\nMaxMfn=5200\n"
-        << main << "\n[MAIN]\nDbname=CATALOG\nUserName=LIBRARIAN\nUserPassword=secret\n"
-        << "TabMnu=tabw.mnu\nworkdir=" << demo.Scratch() << "work\n"
-        << extra;
-    FormServices services{link, prompts, dialog, shell, nullptr};
-    services.statisticsPage = statisticsPage;
-    auto ws = std::make_unique<Workstation>(services, "", demo.Scratch());
-    TBatchForm& form = ws->BatchForm();
-    form.ControlsForTest().StartTimer->stop();
-    form.StartTimerTimer();
-    EXPECT_TRUE(form.LoggedIn());
-    EXPECT_TRUE(test::ShowActive(form));
-    return ws;
-  }
-
-  DemoCatalogue demo{KORVA_DEMO_DATA};
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
-  ScriptedSaveDialog dialog;
-  RecordingShellOpener shell;
-};
+using BatchFormWindowTest = test::MainWindowTest;
 
 // A click on a radio button's circle.
 void ClickRadio(QAbstractButton* radio) {
@@ -213,6 +174,52 @@ TEST_F(BatchFormWindowTest, TheStartOptionOpensTheStatisticsPage) {
             form.ControlsForTest().StatTabSheet);
   EXPECT_GT(form.ControlsForTest().StatListBox->count(), 5);
   EXPECT_TRUE(form.windowTitle().startsWith(QString::fromStdString(form.Messages().Message(234))));
+}
+
+// The menu positions a start remembers are the print page's. Closed by a
+// person, the print page writes the list chosen; a start on the statistics
+// page, and one whose log-in was refused, never filled those menus and
+// leave the positions as they were.
+TEST_F(BatchFormWindowTest, OnlyThePrintPageRemembersItsMenuPositions) {
+  const std::string remembered = "PRINTLISTINDEX=2\nPRINTTABINDEX=1";
+  auto positions = [&] {
+    std::string ini = ReadFileBytes(ConfigPath());
+    std::string found;
+    for (const char* key : {"PRINTLISTINDEX=", "PRINTTABINDEX="}) {
+      size_t at = ini.find(key);
+      found += at == std::string::npos ? "-" : ini.substr(at, ini.find_first_of("\r\n", at) - at);
+      found += " ";
+    }
+    return found;
+  };
+
+  WriteConfig("Option=1\n" + remembered);
+  auto statistics = Start();
+  ASSERT_TRUE(test::ShowActive(statistics->BatchForm()));
+  test::Click(statistics->BatchForm().ControlsForTest().CancelBitBtn);
+  ASSERT_TRUE(statistics->BatchForm().Closed());
+  EXPECT_EQ(positions(), "PRINTLISTINDEX=2 PRINTTABINDEX=1 ");
+
+  WriteConfig(remembered, "", "wrong");
+  auto refused = Start();
+  ASSERT_TRUE(refused->BatchForm().Closed()) << ::testing::PrintToString(prompts.Messages());
+  EXPECT_EQ(positions(), "PRINTLISTINDEX=2 PRINTTABINDEX=1 ");
+
+  // The print page: the list tab, then the next list chosen with the keys.
+  auto print = Open(remembered);
+  TBatchForm& form = print->BatchForm();
+  const TBatchForm::Controls& ui = form.ControlsForTest();
+  test::Click(ui.PrintModePageControl->tabBar(),
+              ui.PrintModePageControl->tabBar()->tabRect(1).center());
+  ASSERT_EQ(ui.PrintListComboBox->currentIndex(), 2);
+  test::Click(ui.PrintListComboBox);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.PrintListComboBox->view()->isVisible(); }));
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Return);
+  ASSERT_EQ(ui.PrintListComboBox->currentIndex(), 3);
+  test::Click(ui.CancelBitBtn);
+  ASSERT_TRUE(form.Closed());
+  EXPECT_EQ(positions(), "PRINTLISTINDEX=3 PRINTTABINDEX=1 ");
 }
 
 // Without marked records their two choices look unavailable and a click

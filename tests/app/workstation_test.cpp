@@ -32,6 +32,8 @@
 #include "app/localize.h"
 #include "app/window_worksheets.h"
 #include "app/workstation.h"
+#include "dialogs/ws_form.h"
+#include "dialogs/wss_form.h"
 #include "link/line_breaks.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
@@ -199,7 +201,7 @@ TEST_F(WorkstationTest, FormatsUseTheServersUpperCaseTableAndTheConfiguration) {
   RecordAddField(record, 200, "^aWar and Peace^fTolstoy");
   auto run = [&](const std::string& format) {
     std::vector<std::string> lines;
-    EXPECT_EQ(form.Formats().FormatToLines(record, "DEMO", format, lines), 0) << format;
+    EXPECT_EQ(ws->Session().Formats().FormatToLines(record, "DEMO", format, lines), 0) << format;
     std::string joined;
     for (const std::string& line : lines) joined += line;
     return joined;
@@ -235,9 +237,10 @@ TEST_F(WorkstationTest, CaptionsLabelsAndWindows) {
   EXPECT_EQ(form.ControlsForTest().EditMax->text(), "12");
   EXPECT_EQ(form.FormCaption(), "Таблицы и списки - Все документы базы");
   EXPECT_EQ(form.ControlsForTest().RunBitBtn->font().family(), "Arial");
-  EXPECT_EQ(ws->Windows().size(), 11u);
-  EXPECT_EQ(ws->Windows()[1], &ws->BarForm());
-  EXPECT_EQ(ws->Windows()[7]->objectName(), "TWaitForm");
+  // Only windows that work: the main window first.
+  EXPECT_EQ(ws->Windows(), (std::vector<QWidget*>{&form, &ws->BarForm(), ws->Windows()[2],
+                                                  &ws->WsForm(), &ws->WSSForm()}));
+  EXPECT_EQ(ws->Windows()[2]->objectName(), "TWaitForm");
 
   auto current = Open("CurMfn=7\n");
   current->BatchForm().show();

@@ -156,7 +156,8 @@ class DocumentOutputTest : public ::testing::Test {
     return {prompts, dialog, shell, nullptr, [](int n) { return "m" + std::to_string(n); }, with};
   }
   RunOutcome Save(DocumentConverter* with, std::string* written = nullptr) {
-    return SendToDestination(Services(with), 0, 549, workdir, document, written);
+    return SendToDestination(Services(with), Destination::kRtfFile, 549, workdir, document,
+                             written);
   }
   std::string Path(const std::string& name) const { return workdir + name; }
 
@@ -278,7 +279,8 @@ TEST_F(DocumentOutputTest, SpreadsheetsAreForTablesOnly) {
 
   prompts.ClearLog();
   dialog.SetNextFileName(Path("stat"), 7);  // File CSV
-  ASSERT_EQ(SendToDestination(Services(&converter), 0, 332, workdir, document, &written, true),
+  ASSERT_EQ(SendToDestination(Services(&converter), Destination::kRtfFile, 332, workdir, document,
+                              &written, true),
             RunOutcome::kOutput);
   EXPECT_EQ(dialog.Shown().back().filter, DocumentFilter(true));
   EXPECT_TRUE(prompts.Messages().empty());

@@ -76,11 +76,11 @@ class ListOutputTest : public ::testing::Test {
     link.SetProgramEnd(&end);
     link.SetHost("127.0.0.1");
     link.SetPort(server.PortText());
-    input.listName = "BRIEF";
-    input.parameterText = ParameterText({});
-    input.database = "DEMO";
-    input.group.selectionList = {"0", "0", "0"};
-    input.workdir = dir.path().toStdString() + "/";
+    list.name = "BRIEF";
+    run.parameters = {};
+    run.database = "DEMO";
+    group.selectionList = {"0", "0", "0"};
+    run.workdir = dir.path().toStdString() + "/";
   }
   OutputServices Services() {
     return {prompts, dialog, shell,
@@ -106,14 +106,16 @@ class ListOutputTest : public ::testing::Test {
   std::string wordFailAt;
   std::vector<std::string> wordCalls;
   QTemporaryDir dir;
-  ListRunInput input;
+  RunDescription run;
+  RecordGroup group;
+  ListOutput list;
 };
 
 TEST_F(ListOutputTest, PrintsTheListIntoTheChosenFile) {
   dialog.SetNextFileName(Path("list.rtf"));
   prompts.SetNextAnswer(true);
   std::string written;
-  ASSERT_EQ(RunListOutput(link, Services(), input, &written), RunOutcome::kOutput);
+  ASSERT_EQ(RunListOutput(link, Services(), run, group, list, &written), RunOutcome::kOutput);
   EXPECT_EQ(written, Path("list.rtf"));
 
   ASSERT_EQ(server.Commands().size(), 1u);  // no expression: no pre-check
@@ -128,7 +130,7 @@ TEST_F(ListOutputTest, PrintsTheListIntoTheChosenFile) {
 
   ASSERT_EQ(dialog.Shown().size(), 1u);
   EXPECT_EQ(dialog.Shown()[0].title, "m549");
-  EXPECT_EQ(dialog.Shown()[0].initialDirectory, input.workdir);
+  EXPECT_EQ(dialog.Shown()[0].initialDirectory, run.workdir);
   EXPECT_EQ(dialog.Shown()[0].defaultExtension, "rtf");
   EXPECT_EQ(prompts.Questions(), std::vector<std::string>{"m569  " + written + "  m570"});
   EXPECT_EQ(shell.opened, std::vector<std::string>{written});
@@ -140,16 +142,16 @@ TEST_F(ListOutputTest, PrintsTheListIntoTheChosenFile) {
 TEST_F(ListOutputTest, TheChosenGroupAndTheParametersTravelWithThePrintRequest) {
   std::vector<std::vector<std::string>> groups = {
       {"0", "0", "0"}, {"0", "10", "20"}, {"2", "17", "40"}, {"-2", "17", "40"}};
-  input.parameterText = ParameterText({"2024", "", "Отдел"});
-  for (const std::vector<std::string>& group : groups) {
-    SCOPED_TRACE(group[0] + " " + group[1]);
-    input.group.selectionList = group;
+  run.parameters = {"2024", "", "Отдел"};
+  for (const std::vector<std::string>& selection : groups) {
+    SCOPED_TRACE(selection[0] + " " + selection[1]);
+    group.selectionList = selection;
     dialog.SetNextFileName(Path("group.rtf"));
-    ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+    ASSERT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kOutput);
     std::vector<std::string> params = server.Commands().back().Params();
-    ASSERT_GE(params.size(), 3u + group.size());
+    ASSERT_GE(params.size(), 3u + selection.size());
     EXPECT_EQ(params[2], "2024\x1F\x1E\x1F\x1EОтдел");
-    EXPECT_EQ(std::vector<std::string>(params.end() - 3, params.end()), group);
+    EXPECT_EQ(std::vector<std::string>(params.end() - 3, params.end()), selection);
   }
 }
 
@@ -184,9 +186,9 @@ TEST_F(ListOutputTest, ChecksThatEndTheRunBeforeAnyOutput) {
     size_t before = server.Commands().size();
     searchAnswer = c.search;
     printAnswer = c.print;
-    input.sexp = c.sexp;
+    run.group.sexp = c.sexp;
     dialog.SetNextFileName(Path("never.rtf"));
-    EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kStopped);
+    EXPECT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kStopped);
     EXPECT_EQ(server.Commands().size() - before, c.commands);
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{c.message});
     EXPECT_FALSE(std::filesystem::exists(Path("never.rtf")));
@@ -194,9 +196,9 @@ TEST_F(ListOutputTest, ChecksThatEndTheRunBeforeAnyOutput) {
 }
 
 TEST_F(ListOutputTest, PreCheckWithHitsGoesOnToPrintWithTheExpression) {
-  input.sexp = "K=WAR";
+  run.group.sexp = "K=WAR";
   dialog.SetNextFileName(Path("war.rtf"));
-  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  ASSERT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kOutput);
   ASSERT_EQ(server.Commands().size(), 2u);
   EXPECT_EQ(server.Commands()[0].Code(), "K");
   EXPECT_NE(server.Commands()[1].content.find("\nK=WAR\n"), std::string::npos);
@@ -208,17 +210,17 @@ TEST_F(ListOutputTest, PreCheckWithHitsGoesOnToPrintWithTheExpression) {
 // the run before any request.
 TEST_F(ListOutputTest, WorksheetListsPrintUnderTheHeadingOfTheirSubfieldWorksheet) {
   ScriptedWorksheets worksheets;
-  input.listName = "#SUBJ";
+  list.name = "#SUBJ";
 
   // Without a worksheet service the run says why and stops.
-  EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kStopped);
+  EXPECT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kStopped);
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_NE(prompts.Messages()[0].find("#SUBJ"), std::string::npos);
 
   OutputServices services = Services();
   services.worksheets = &worksheets;
   worksheets.ok = false;
-  EXPECT_EQ(RunListOutput(link, services, input), RunOutcome::kCancelled);
+  EXPECT_EQ(RunListOutput(link, services, run, group, list), RunOutcome::kCancelled);
   EXPECT_TRUE(server.Commands().empty());
   EXPECT_EQ(prompts.Messages().size(), 1u);  // silently
   ASSERT_EQ(worksheets.asked.size(), 1u);
@@ -231,7 +233,7 @@ TEST_F(ListOutputTest, WorksheetListsPrintUnderTheHeadingOfTheirSubfieldWorkshee
   worksheets.ok = true;
   worksheets.fields = {{200, "other"}, {100, "^aЗаголовок^bМатематика"}, {100, "second"}};
   dialog.SetNextFileName(Path("subj.rtf"));
-  ASSERT_EQ(RunListOutput(link, services, input), RunOutcome::kOutput);
+  ASSERT_EQ(RunListOutput(link, services, run, group, list), RunOutcome::kOutput);
   ASSERT_EQ(server.Commands().size(), 1u);
   std::vector<std::string> params = server.Commands()[0].Params();
   ASSERT_GE(params.size(), 4u);
@@ -241,7 +243,7 @@ TEST_F(ListOutputTest, WorksheetListsPrintUnderTheHeadingOfTheirSubfieldWorkshee
   // OK without field 100: no heading.
   worksheets.fields = {};
   dialog.SetNextFileName(Path("subj2.rtf"));
-  ASSERT_EQ(RunListOutput(link, services, input), RunOutcome::kOutput);
+  ASSERT_EQ(RunListOutput(link, services, run, group, list), RunOutcome::kOutput);
   EXPECT_EQ(server.Commands().back().Params().at(3), "");
 }
 
@@ -249,7 +251,7 @@ TEST_F(ListOutputTest, SaveDialogLoop) {
   // An existing file is replaced.
   std::ofstream(Path("old.rtf")) << "old";
   dialog.SetNextFileName(Path("old.rtf"));
-  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  ASSERT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kOutput);
   EXPECT_EQ(ReadFileBytes(Path("old.rtf")).rfind("{\\rtf1", 0), 0u);
 
   // One that cannot be deleted brings message 568 and the dialog back;
@@ -258,21 +260,21 @@ TEST_F(ListOutputTest, SaveDialogLoop) {
   prompts.ClearLog();
   dialog.SetNextFileName(Path("busy.rtf"));
   dialog.SetNextCancel();
-  EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kCancelled);
+  EXPECT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kCancelled);
   EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"m568"});
   EXPECT_EQ(dialog.Shown().size(), 3u);
 
   // A file that cannot be written is a failure, not an output.
   prompts.ClearLog();
   dialog.SetNextFileName(Path("no/such/dir/x.rtf"));
-  EXPECT_EQ(RunListOutput(link, Services(), input), RunOutcome::kStopped);
+  EXPECT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kStopped);
   ASSERT_EQ(prompts.Messages().size(), 1u);
 }
 
 TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
-  input.target = 1;
-  std::string temp = input.workdir + "@@temp.rtf";
-  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  run.destination = Destination::kWordProcessor;
+  std::string temp = run.workdir + "@@temp.rtf";
+  ASSERT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kOutput);
   EXPECT_EQ(wordCalls,
             (std::vector<std::string>{"FileNew", "InsertFile " + temp + " 0", "FilePrint 0 " + temp,
                                       "FileClose 2", "FileExit"}));
@@ -282,7 +284,7 @@ TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
 
   // Not printed: the document is kept under a name of its own, the shell
   // shows it, and the user learns why there is no paper and where it is.
-  std::string kept = input.workdir + "unprinted.rtf";
+  std::string kept = run.workdir + "unprinted.rtf";
   struct Case {
     const char* name;
     bool wordPresent;
@@ -305,7 +307,7 @@ TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
     wordPresent = c.wordPresent;
     wordFailAt = c.failAt;
     shell.succeed = c.shown;
-    ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+    ASSERT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kOutput);
     EXPECT_EQ(wordCalls.size(), c.calls);
     EXPECT_EQ(shell.opened, std::vector<std::string>{kept});
     ASSERT_EQ(prompts.Messages().size(), 1u);
@@ -315,7 +317,7 @@ TEST_F(ListOutputTest, WordProcessorCallsInOrderAndTheShellWhenItFails) {
     EXPECT_NE(message.find(kept), std::string::npos) << message;
     EXPECT_EQ(ReadFileBytes(kept).rfind("{\\rtf1", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(temp));
-    kept = input.workdir + "unprinted-" + std::to_string(&c - cases + 2) + ".rtf";
+    kept = run.workdir + "unprinted-" + std::to_string(&c - cases + 2) + ".rtf";
   }
 }
 
@@ -325,7 +327,7 @@ TEST_F(ListOutputTest, AnOpenTheShellCannotDoIsReported) {
   shell.succeed = false;
   dialog.SetNextFileName(Path("list.rtf"));
   prompts.SetNextAnswer(true);
-  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  ASSERT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kOutput);
   EXPECT_EQ(shell.opened, std::vector<std::string>{Path("list.rtf")});
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_NE(prompts.Messages()[0].find("не удалось открыть"), std::string::npos);

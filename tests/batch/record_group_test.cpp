@@ -18,13 +18,14 @@ struct GroupCase {
   SequentialSpec sequential;
 };
 
-GroupChoice Choice(int item, std::string min = "1", std::string max = "10", int mode = 0,
-                   std::string sexp = "", int marked = 0, Lines mfns = {}) {
+GroupChoice Choice(GroupKind item, std::string min = "1", std::string max = "10",
+                   bool searchRestricts = false, std::string sexp = "", int marked = 0,
+                   Lines mfns = {}) {
   GroupChoice c;
   c.item = item;
   c.editMin = std::move(min);
   c.editMax = std::move(max);
-  c.mode = mode;
+  c.searchRestricts = searchRestricts;
   c.sexp = std::move(sexp);
   c.marked = marked;
   c.markedMfns = std::move(mfns);

@@ -77,7 +77,7 @@ TEST_F(RunCoreTest, EachGroupPrintsExactlyItsRecords) {
 
   struct Case {
     const char* name;
-    int item;
+    GroupKind item;
     std::string low, high, sexp;
     std::set<int> expected;
   } cases[] = {
@@ -98,7 +98,7 @@ TEST_F(RunCoreTest, EachGroupPrintsExactlyItsRecords) {
     run.group.item = c.item;
     run.group.editMin = c.low;
     run.group.editMax = c.high;
-    run.group.mode = 1;
+    run.group.searchRestricts = true;
     run.group.sexp = c.sexp;
     run.group.marked = static_cast<int>(marked.size());
     for (int mfn : marked) run.group.markedMfns.push_back(std::to_string(mfn));

@@ -59,12 +59,12 @@ class StatisticsRunTest : public ::testing::Test {
     link.SetProgramEnd(&end);
     link.SetHost("127.0.0.1");
     link.SetPort(server.PortText());
-    input.database = "CATALOG";
-    input.rows = {{"700^a - Автор", "x", "", 0}, {"101 - Язык", "3", "50", 3}};
-    input.group.selectionList = {"0", "5", "9"};
-    input.group.searchExpression = "K=WAR";
-    input.group.sequential = {"v920", 2, 40};
-    input.workdir = dir.path().toStdString() + "/";
+    run.database = "CATALOG";
+    statistics.rows = {{"700^a - Автор", "x", "", 0}, {"101 - Язык", "3", "50", 3}};
+    group.selectionList = {"0", "5", "9"};
+    group.searchExpression = "K=WAR";
+    group.sequential = {"v920", 2, 40};
+    run.workdir = dir.path().toStdString() + "/";
   }
   OutputServices Services() {
     return {prompts, dialog, shell, nullptr, [](int n) { return "m" + std::to_string(n); }};
@@ -79,13 +79,16 @@ class StatisticsRunTest : public ::testing::Test {
   ScriptedSaveDialog dialog;
   RecordingShellOpener shell;
   QTemporaryDir dir;
-  StatisticsRunInput input;
+  RunDescription run;
+  RecordGroup group;
+  StatisticsOutput statistics;
 };
 
 TEST_F(StatisticsRunTest, SendsDefinitionsWithTheGroupAndSavesTheAnswer) {
   dialog.SetNextFileName(Path("stat.rtf"));
   std::string written;
-  ASSERT_EQ(RunStatisticsOutput(link, Services(), input, &written), RunOutcome::kOutput);
+  ASSERT_EQ(RunStatisticsOutput(link, Services(), run, group, statistics, &written),
+            RunOutcome::kOutput);
   ASSERT_EQ(server.Commands().size(), 1u);
   Request request = server.Commands()[0];
   EXPECT_EQ(request.Code(), "2");
@@ -101,8 +104,8 @@ TEST_F(StatisticsRunTest, SendsDefinitionsWithTheGroupAndSavesTheAnswer) {
 }
 
 TEST_F(StatisticsRunTest, NoFirstElementSendsNothing) {
-  input.rows[0].element.clear();
-  EXPECT_EQ(RunStatisticsOutput(link, Services(), input), RunOutcome::kStopped);
+  statistics.rows[0].element.clear();
+  EXPECT_EQ(RunStatisticsOutput(link, Services(), run, group, statistics), RunOutcome::kStopped);
   EXPECT_TRUE(server.Commands().empty());
   EXPECT_TRUE(prompts.Log().empty());
 }
@@ -110,7 +113,7 @@ TEST_F(StatisticsRunTest, NoFirstElementSendsNothing) {
 TEST_F(StatisticsRunTest, ARefusalIsNoDocument) {
   answer = {"-140"};
   dialog.SetNextFileName(Path("never.rtf"));
-  EXPECT_EQ(RunStatisticsOutput(link, Services(), input), RunOutcome::kStopped);
+  EXPECT_EQ(RunStatisticsOutput(link, Services(), run, group, statistics), RunOutcome::kStopped);
   EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"m571"});
   EXPECT_TRUE(dialog.Shown().empty());
 }

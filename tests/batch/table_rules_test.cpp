@@ -115,7 +115,7 @@ TEST(TableDescriptionTest, FirstMatchingNameTakesTheNextFiveLines) {
                  "last.wsf"};
   TableDescription subj = FindTableDescription(lines, "subj");
   EXPECT_TRUE(subj.described);
-  EXPECT_EQ(subj.mode, "1");
+  EXPECT_EQ(subj.mode, TableMode::kQuery);
   EXPECT_EQ(subj.worksheet, "subj.wsf");
   EXPECT_EQ(subj.queryFormat, "query");
   EXPECT_EQ(subj.secondFormat, "");
@@ -123,11 +123,23 @@ TEST(TableDescriptionTest, FirstMatchingNameTakesTheNextFiveLines) {
   // Lines missing at the end leave their values empty.
   TableDescription last = FindTableDescription(lines, "Last");
   EXPECT_TRUE(last.described);
-  EXPECT_EQ(last.mode, "3");
+  EXPECT_EQ(last.mode, TableMode::kPeriod);
   EXPECT_EQ(last.worksheet, "last.wsf");
   EXPECT_EQ(last.queryFormat, "");
   EXPECT_FALSE(FindTableDescription(lines, "NONE").described);
+  EXPECT_EQ(FindTableDescription(lines, "NONE").mode, TableMode::kNone);
   EXPECT_FALSE(FindTableDescription(lines, "INVENTORY").described);
+}
+
+// The mode line as the description files write it: a digit, perhaps with
+// blanks; anything else is no mode, and the table prints the group as it is.
+TEST(TableDescriptionTest, ModeLines) {
+  const std::pair<const char*, TableMode> cases[] = {
+      {"1", TableMode::kQuery}, {" 2 ", TableMode::kAuthors}, {"3\t", TableMode::kPeriod},
+      {"4", TableMode::kGroup}, {"", TableMode::kNone},       {"5", TableMode::kNone},
+      {"12", TableMode::kNone}, {"x", TableMode::kNone},
+  };
+  for (const auto& [line, mode] : cases) EXPECT_EQ(TableModeOf(line), mode) << line;
 }
 
 TEST(TableFilesTest, KeyFormatDatabaseListAndAnswersFile) {

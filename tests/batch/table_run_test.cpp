@@ -188,15 +188,16 @@ TEST_F(TableRunTest, LookupAcceptsDescribedComputedAndHandedOverTables) {
     GroupChoice group;
     group.sexp = c.sexp;
     group.marked = c.marked;
-    EXPECT_EQ(Core().LookUpTable(c.name, "CATALOG", group), c.found);
+    EXPECT_EQ(Core().LookUpTable(c.name, "CATALOG", group).runnable, c.found);
     EXPECT_EQ(prompts.Messages(),
               c.found ? std::vector<std::string>{}
                       : std::vector<std::string>{"Таблица NOPE не описана в SelTabW.par"});
   }
-  EXPECT_EQ(Core().Table().mode, "");
-  EXPECT_TRUE(Core().LookUpTable("SUBJ", "CATALOG", {}));
-  EXPECT_EQ(Core().Table().mode, "1");
-  EXPECT_EQ(Core().Table().worksheet, "subj.wsf");
+  TableLookup subj = Core().LookUpTable("SUBJ", "CATALOG", {});
+  EXPECT_TRUE(subj.runnable);
+  EXPECT_EQ(subj.description.mode, TableMode::kQuery);
+  EXPECT_EQ(subj.description.worksheet, "subj.wsf");
+  EXPECT_EQ(Core().LookUpTable("DYN", "CATALOG", {}).description.mode, TableMode::kNone);
 }
 
 // Mode 1: the worksheet's answers make the expression; they are kept for
@@ -254,7 +255,7 @@ TEST_F(TableRunTest, MarkedRecordsAndTheTableModes) {
   // Mode 2 with a search expression handed over: its records' authors.
   run.group = GroupChoice{};
   run.group.sexp = "G=1980";
-  run.group.mode = 1;
+  run.group.searchRestricts = true;
   ASSERT_EQ(RunTable("AUTHORS", "sexp.rtf"), RunOutcome::kOutput);
   std::set<int> year = Found("G=1980");
   std::set<int> printed = Document("sexp.rtf");

@@ -83,15 +83,15 @@ class PrintEndToEnd : public ::testing::Test {
     settings.password = "secret";
     ASSERT_EQ(LogIn(link, settings, prompts, [](int n) { return std::to_string(n); }).kind,
               LogInResult::kLoggedIn);
-    input.listName = "brief";
-    input.database = "CATALOG";
-    input.parameterText = ParameterText({});
-    input.group.selectionList = {"0", "0", "0"};
-    input.group.sequential = {};
-    input.group.searchExpression = kGroup;
-    input.target = 1;
-    input.workdir = dir.path().toStdString() + "/work/";
-    std::filesystem::create_directories(input.workdir);
+    list.name = "brief";
+    run.database = "CATALOG";
+    run.parameters = {};
+    group.selectionList = {"0", "0", "0"};
+    group.sequential = {};
+    group.searchExpression = kGroup;
+    run.destination = Destination::kWordProcessor;
+    run.workdir = dir.path().toStdString() + "/work/";
+    std::filesystem::create_directories(run.workdir);
   }
   void TearDown() override {
     for (QProcess* process : {&server, &cupsd}) {
@@ -183,15 +183,17 @@ class PrintEndToEnd : public ::testing::Test {
   RecordingProgramEnd end;
   ScriptedSaveDialog dialog;
   RecordingShellOpener shell;
-  ListRunInput input;
+  RunDescription run;
+  RecordGroup group;
+  ListOutput list;
   std::set<std::string> pdfsBefore;
 };
 
 TEST_F(PrintEndToEnd, TheListComesOutOfTheDefaultPrinter) {
-  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  ASSERT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kOutput);
   EXPECT_TRUE(prompts.Messages().empty()) << prompts.Messages()[0];
   EXPECT_TRUE(shell.opened.empty());
-  EXPECT_TRUE(std::filesystem::is_empty(input.workdir));  // no @@temp.rtf left
+  EXPECT_TRUE(std::filesystem::is_empty(run.workdir));  // no @@temp.rtf left
 
   // cups-pdf writes the job when the queue has run it; the file is whole
   // once the queue has no job left.
@@ -221,14 +223,14 @@ TEST_F(PrintEndToEnd, ARefusedJobIsReportedAndTheDocumentKept) {
   reject.start(Program("cupsreject").isEmpty() ? Program("reject") : Program("cupsreject"),
                {kPrinter});
   ASSERT_TRUE(reject.waitForFinished(30000));
-  ASSERT_EQ(RunListOutput(link, Services(), input), RunOutcome::kOutput);
+  ASSERT_EQ(RunListOutput(link, Services(), run, group, list), RunOutcome::kOutput);
   ASSERT_EQ(prompts.Messages().size(), 1u);
   std::string message = prompts.Messages()[0];
-  std::string kept = input.workdir + "unprinted.rtf";
+  std::string kept = run.workdir + "unprinted.rtf";
   EXPECT_NE(message.find(kept), std::string::npos) << message;
   EXPECT_NE(message.find(kPrinter), std::string::npos) << message;  // the spooler's own words
   EXPECT_TRUE(std::filesystem::exists(kept));
-  EXPECT_FALSE(std::filesystem::exists(input.workdir + "@@temp.rtf"));
+  EXPECT_FALSE(std::filesystem::exists(run.workdir + "@@temp.rtf"));
   EXPECT_EQ(shell.opened, std::vector<std::string>{kept});
 }
 
