@@ -1,13 +1,13 @@
-// TBatchForm: the workstation's main window. It reads the configuration and
-// the message table when it is created, logs in when its start timer fires,
-// builds its menus from the server's files, and on the run button builds the
-// record group and runs the output of the page shown. One output per start:
-// a run that reaches its output closes the window, and the program ends.
+// TBatchForm: the workstation's main window, the face a person sees of the
+// run session (app/run_session.h), which has read the configuration and the
+// message file. The window logs in through the session when its start timer
+// fires, shows the menus the session filled, and on the run button
+// describes the run from its controls and hands it to the session's core.
+// One output per start: a run that reaches its output closes the window,
+// the session remembers the menu positions, and the program ends.
 //
-// The run itself is RunCore's (batch/run_core.h), the same core the batch
-// mode uses: the handlers here read the controls into a run description,
-// hand it to the core and show what it found. The services are
-// borrowed and must outlive the window.
+// The batch mode is the other face of the same session and core. The
+// session and the services are borrowed and must outlive the window.
 #pragma once
 
 #include <QTimer>

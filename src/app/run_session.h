@@ -10,6 +10,7 @@
 // the session.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
