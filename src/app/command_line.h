@@ -21,7 +21,9 @@
 namespace korva {
 
 struct CommandLine {
+  bool help = false;  // --help or -h: the usage on stdout, nothing else
   bool batch = false;
+  bool statisticsPage = false;  // --statistics: the window opens on the statistics page
   std::string output;
   std::string list;
   std::string table;  // a table of the table menu instead of a list
@@ -40,12 +42,14 @@ struct CommandLine {
   std::optional<std::string> field;
 };
 
-// The arguments after the program's name. False for a wrong command line:
-// an unknown option, a missing value, two group options, a range that is
-// not LOW-HIGH, --batch without --output, an output file of no format
-// here, a statistics definition that is not ELEMENT[,FIRST[,SECOND[,SORT]]]
-// or --stat beside --list, or --table beside either. `error` then says what is wrong where a word
-// more than the usage helps (empty otherwise).
+// The arguments after the program's name. False for a wrong command line,
+// with `error` saying what is wrong and naming the option: an unknown
+// option, a missing value, a second configuration file, two group options,
+// a range that is not LOW-HIGH with 1 <= LOW <= HIGH, an empty search, a
+// worksheet option given twice, a statistics definition that is not
+// ELEMENT[,FIRST[,SECOND[,SORT]]], --stat beside --list, --table beside
+// either, --statistics with --batch, --batch without --output, an output
+// file of no format here. --help anywhere wins over all of these.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 
 // A --stat value as a definition row: "ELEMENT[,FIRST[,SECOND[,SORT]]]".
@@ -54,6 +58,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 // set otherwise.
 bool ParseStatDefinition(const std::string& text, StatRow& row, std::string& error);
 
-extern const char kUsage[];
+// The usage, in the desktop's language once the program's translations are
+// installed.
+std::string UsageText();
 
 }  // namespace korva
