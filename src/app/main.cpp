@@ -6,24 +6,32 @@
 // korvatab --help
 //
 // The window, or the batch mode (batch_mode.h) for scripts and scheduled
-// runs: both hand their run to the same run core. config.ini (default
-// korvatab.ini) is taken relative to the start directory and names the
-// server, the user, the database and the menus; besides the keys of the
-// run it holds the worksheets' DefFieldNumb (how many rows a repeated
-// field shows at once) and the dictionary windows' DictionFast (paging
-// buttons instead of a scroll bar), and a calling workstation's CurMfn
-// (above 0: the window offers no group choice and is captioned for the
-// current record; the run takes the marked records when there are any,
-// else all, and a chosen table is not looked up in SelTabW.par).
-// docs/workstation.md has every key and option.
+// runs: both hand their run to the same run core.
 //
-// --statistics opens the window's statistics page; --batch makes one run
-// without a window (--table a table, --stat statistics, --list or neither
-// a list); --answers and --field answer the worksheets a run asks; the group
-// options choose its records; --password-file gives a scheduled run its
-// password. Exit statuses: 0 done (the batch mode prints the document's
-// path), 1 not done (the reason on stderr), 2 a wrong command line, or no
-// display for the window (what is wrong and the usage on stderr).
+// --statistics opens the window on its statistics page. --batch makes one
+// run without a window into --output FILE: the list NAME (--list, or the one
+// chosen last time), the table NAME of the table menu (--table), or
+// statistics of the definitions given (--stat). --answers FILE answers a
+// table's parameter worksheet line by line, --field TEXT the sub-field
+// worksheet; --all, --marked, --range and --search choose the records;
+// --password-file gives a scheduled run its password. --help prints this on
+// stdout.
+//
+// config.ini (korvatab.ini when none is named) is taken relative to the
+// start directory. Besides the server, user, database, group and menus it
+// holds DefFieldNumb (how many lines make one row of a worksheet file, 10),
+// DictionFast (the dictionary windows page from the first term without a
+// scroll bar, sparing the look-up of the last term) and a calling
+// workstation's CurMfn: above 0, the window offers no group choice, is
+// captioned for the current record (message 1269), runs over the marked
+// records when it was handed some and over all records otherwise, and looks
+// a chosen table up in SelTabW.par only when the run starts, not as the
+// table is chosen; the batch mode ignores it.
+// docs/workstation.md lists every key.
+//
+// Exit statuses: 0 done (the batch mode prints the document's path, --help
+// the usage), 1 not done (the reason on stderr), 2 a wrong command line, or
+// the window without a display (what is wrong and the usage on stderr).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>

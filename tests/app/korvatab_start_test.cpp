@@ -3,6 +3,7 @@
 // there, and forgetting --batch on a machine without a display.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
