@@ -1,68 +1,19 @@
-// korvatab's command line and its batch mode. The batch mode builds a run
-// description from the command line and the configuration and hands it to
-// the same RunCore the main window uses; no window is created.
-//
-//   korvatab [config.ini]
-//   korvatab --batch --output FILE [--list NAME | --table NAME | --stat DEFINITION ...]
-//            [--all | --marked | --range LOW-HIGH | --search EXPR]
-//            [--answers FILE] [--field TEXT]
-//            [--password-file FILE] [config.ini]
-//
-// FILE's extension chooses the document's format (.rtf .pdf .odt .docx
-// .html, and for tables and statistics the spreadsheets .ods .xlsx .csv); a name
-// without one is written as RTF. Exit statuses of the batch
-// mode: 0 when the document was written (its path on stdout), 1 when it was
+// korvatab's batch mode. It builds a run description from the command line
+// (app/command_line.h) and the configuration and hands it to the same
+// RunCore the main window uses; no window is created. Exit statuses of the
+// batch mode: 0 when the document was written (its path on stdout), 1 when it was
 // not (the reason on stderr), 2 for a wrong command line (what is wrong and
 // the usage on stderr).
 #pragma once
 
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "batch/record_group.h"
-#include "batch/statistics.h"
+#include "app/command_line.h"
 
 namespace korva {
 
 class DocumentConverter;
 class ServerLink;
-
-struct CommandLine {
-  bool batch = false;
-  std::string output;
-  std::string list;
-  std::string table;  // a table of the table menu instead of a list
-  std::string config;
-  std::string passwordFile;
-  int group = kAllRecords;  // kAllRecords, kMarkedRecords, kNumberRange; see search
-  std::string rangeLow;
-  std::string rangeHigh;
-  bool search = false;
-  std::string searchExpression;
-  // --stat: a statistics run instead of a list. The element is the code as
-  // given; the run looks it up in the statistics menu.
-  std::vector<StatRow> stats;
-  // The worksheets' values (see app/batch_worksheets.h).
-  std::optional<std::string> answersFile;
-  std::optional<std::string> field;
-};
-
-// The arguments after the program's name. False for a wrong command line:
-// an unknown option, a missing value, two group options, a range that is
-// not LOW-HIGH, --batch without --output, an output file of no format
-// here, a statistics definition that is not ELEMENT[,FIRST[,SECOND[,SORT]]]
-// or --stat beside --list, or --table beside either. `error` then says what is wrong where a word
-// more than the usage helps (empty otherwise).
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
-
-// A --stat value as a definition row: "ELEMENT[,FIRST[,SECOND[,SORT]]]".
-// FIRST and SECOND are whole numbers or empty (the grid's defaults then
-// apply), SORT one of the sort list's indexes 0 to 3. False with `error`
-// set otherwise.
-bool ParseStatDefinition(const std::string& text, StatRow& row, std::string& error);
-
-extern const char kUsage[];
 
 // The password a scheduled run logs in with when the configuration holds
 // none: the file named by --password-file (refused when group or others

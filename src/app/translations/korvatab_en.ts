@@ -111,6 +111,88 @@
         <source>--output %1: .%2 files are made by LibreOffice, which is not installed; name an .rtf file, or install LibreOffice</source>
         <translation>--output %1: .%2 files are made by LibreOffice, which is not installed; name an .rtf file, or install LibreOffice</translation>
     </message>
+    <message>
+        <source>no server to ask: the configuration&apos;s ServerIP is empty; the run ends without a document</source>
+        <translation>no server to ask: the configuration&apos;s ServerIP is empty; the run ends without a document</translation>
+    </message>
+    <message>
+        <source>no answer from the server %1; the run ends without a document</source>
+        <translation>no answer from the server %1; the run ends without a document</translation>
+    </message>
+    <message>
+        <source>usage: korvatab [--statistics] [config.ini]
+       korvatab --batch --output FILE [--list NAME | --table NAME | --stat DEFINITION ...]
+                [--all | --marked | --range LOW-HIGH | --search EXPR]
+                [--answers FILE] [--field TEXT]
+                [--password-file FILE] [config.ini]
+       korvatab --help
+FILE: .rtf .pdf .odt .docx .html (no extension: .rtf); with --table or --stat also .ods .xlsx .csv
+DEFINITION: ELEMENT[,FIRST[,SECOND[,SORT]]], e.g. 700^a,10,20,1
+Without --batch the window opens; it needs a display.
+</source>
+        <translation>usage: korvatab [--statistics] [config.ini]
+       korvatab --batch --output FILE [--list NAME | --table NAME | --stat DEFINITION ...]
+                [--all | --marked | --range LOW-HIGH | --search EXPR]
+                [--answers FILE] [--field TEXT]
+                [--password-file FILE] [config.ini]
+       korvatab --help
+FILE: .rtf .pdf .odt .docx .html (no extension: .rtf); with --table or --stat also .ods .xlsx .csv
+DEFINITION: ELEMENT[,FIRST[,SECOND[,SORT]]], e.g. 700^a,10,20,1
+Without --batch the window opens; it needs a display.
+</translation>
+    </message>
+    <message>
+        <source>%1: there is no such option</source>
+        <translation>%1: there is no such option</translation>
+    </message>
+    <message>
+        <source>%1: a second configuration file after %2; a run reads one</source>
+        <translation>%1: a second configuration file after %2; a run reads one</translation>
+    </message>
+    <message>
+        <source>%1 needs a value: %1 %2</source>
+        <translation>%1 needs a value: %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 is given twice; a run takes one</source>
+        <translation>%1 is given twice; a run takes one</translation>
+    </message>
+    <message>
+        <source>%1 and %2: a run takes one group of records</source>
+        <translation>%1 and %2: a run takes one group of records</translation>
+    </message>
+    <message>
+        <source>--search: the expression is empty</source>
+        <translation>--search: the expression is empty</translation>
+    </message>
+    <message>
+        <source>--range %1: a range is LOW-HIGH, two record numbers such as 10-20</source>
+        <translation>--range %1: a range is LOW-HIGH, two record numbers such as 10-20</translation>
+    </message>
+    <message>
+        <source>--range %1: a record number is at most %2</source>
+        <translation>--range %1: a record number is at most %2</translation>
+    </message>
+    <message>
+        <source>--range %1: records are numbered from 1; LOW must be at least 1</source>
+        <translation>--range %1: records are numbered from 1; LOW must be at least 1</translation>
+    </message>
+    <message>
+        <source>--range %1: LOW is above HIGH; did you mean %2-%3?</source>
+        <translation>--range %1: LOW is above HIGH; did you mean %2-%3?</translation>
+    </message>
+    <message>
+        <source>--statistics chooses the window&apos;s page; the batch mode takes statistics with --stat</source>
+        <translation>--statistics chooses the window&apos;s page; the batch mode takes statistics with --stat</translation>
+    </message>
+    <message>
+        <source>--batch needs --output FILE: the document it writes</source>
+        <translation>--batch needs --output FILE: the document it writes</translation>
+    </message>
+    <message>
+        <source>no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); for a run without a window, give --batch --output FILE</source>
+        <translation>no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); for a run without a window, give --batch --output FILE</translation>
+    </message>
 </context>
 <context>
     <name>korva::DocumentFormat</name>
@@ -327,13 +409,6 @@
     <message>
         <source>Документ не напечатан: %1.</source>
         <translation>The document was not printed: %1.</translation>
-    </message>
-</context>
-<context>
-    <name>korva::StartOptions</name>
-    <message>
-        <source>--statistics выбирает страницу окна; пакетному режиму статистика задаётся ключом --stat</source>
-        <translation>--statistics chooses the window&apos;s page; the batch mode takes statistics with --stat</translation>
     </message>
 </context>
 <context>
