@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "batch/message_numbers.h"
 #include "dialogs/dialog_parts.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/term_grid.h"
@@ -83,14 +84,16 @@ TAdvEntryForm::TAdvEntryForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
   auto* menuPage = new QWidget(notebook_);
   menuGrid_ = MakeRowGrid(0, 2, menuPage, "MNUStringGrid");
   menuGrid_->setHorizontalHeaderLabels(
-      {QString::fromStdString(env_.Message(112)), QString::fromStdString(env_.Message(177))});
+      {QString::fromStdString(env_.Message(msg::kValueTitle)),
+       QString::fromStdString(env_.Message(msg::kDescriptionTitle))});
   (new QVBoxLayout(menuPage))->addWidget(menuGrid_);
 
   // Page 1: the dictionary.
   auto* termPage = new QWidget(notebook_);
   termGrid_ = MakeRowGrid(kTermRows - 1, 3, termPage, "TRMStringGrid");
-  termGrid_->setHorizontalHeaderLabels({QString::fromStdString(env_.Message(175)),
-                                        QString::fromStdString(env_.Message(176)), QString()});
+  termGrid_->setHorizontalHeaderLabels({QString::fromStdString(env_.Message(msg::kPostingsTitle)),
+                                        QString::fromStdString(env_.Message(msg::kTermTitle)),
+                                        QString()});
   termGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   termGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   termGrid_->setColumnWidth(0, 70);
@@ -119,14 +122,11 @@ TAdvEntryForm::TAdvEntryForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
   for (QWidget* page : {menuPage, termPage, rubPage, memoPage, treePage})
     notebook_->addWidget(page);
 
-  ControlPanel panel = MakeControlPanel(this, false);
+  ControlPanel panel = AddControlPanel(this, notebook_, false);
   ok_ = panel.ok;
   keyLabel_ = panel.keyLabel;
   keyEdit_ = panel.keyEdit;
   cancel_ = panel.cancel;
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(notebook_, 1);
-  layout->addWidget(panel.panel);
 
   browser_ = std::make_unique<TermBrowser>(ServerOrNone(env_.server), kTermRows - 1,
                                            env_.dictionPortion, env_.dictionFast);

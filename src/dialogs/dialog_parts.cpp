@@ -1,5 +1,6 @@
 #include "dialogs/dialog_parts.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,9 +14,9 @@
 
 namespace korva {
 
-ControlPanel MakeControlPanel(QWidget* parent, bool withSelected) {
+ControlPanel AddControlPanel(QDialog* dialog, QWidget* body, bool withSelected) {
   ControlPanel p;
-  p.panel = new QWidget(parent);
+  p.panel = new QWidget(dialog);
   p.panel->setObjectName(QStringLiteral("CntPanel"));
   p.ok = new QPushButton(QStringLiteral("@311"), p.panel);
   p.ok->setObjectName(QStringLiteral("OKBitBtn"));
@@ -39,6 +40,9 @@ ControlPanel MakeControlPanel(QWidget* parent, bool withSelected) {
   row->addWidget(p.keyLabel);
   row->addWidget(p.keyEdit, 1);
   row->addWidget(p.cancel);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(body, 1);
+  layout->addWidget(p.panel);
   return p;
 }
 

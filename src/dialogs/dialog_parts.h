@@ -10,6 +10,7 @@
 
 #include "dialogs/menu_rules.h"
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +35,9 @@ struct ControlPanel {
   QLineEdit* keyEdit = nullptr;
   QPushButton* cancel = nullptr;
 };
-ControlPanel MakeControlPanel(QWidget* parent, bool withSelected);
+// The panel made for `dialog` and laid out under `body`, which takes the
+// height that is left.
+ControlPanel AddControlPanel(QDialog* dialog, QWidget* body, bool withSelected);
 
 // A grid of whole-row selection that the user does not edit, without row
 // numbers.

@@ -195,7 +195,7 @@ TEST_F(WorksheetFormsTest, KeysOfTheValueEditor) {
     entry.SetMemoText(entry.MemoText() + " edited");
     return int(QDialog::Accepted);
   };
-  EXPECT_TRUE(form->WSVarBitBtn0()->isVisible());
+  EXPECT_TRUE(form->WSVarEntryBitBtn()->isVisible());
   Key(edit, Qt::Key_F2);
   EXPECT_EQ(dialogsRun_, Lines{"TAdvEntryForm"});
   EXPECT_EQ(form->CellValue(1), "20260307 edited");
@@ -204,7 +204,7 @@ TEST_F(WorksheetFormsTest, KeysOfTheValueEditor) {
 
   // The first row (mode 0) has no button; F2 does nothing there.
   Key(edit, Qt::Key_Up);
-  EXPECT_FALSE(form->WSVarBitBtn0()->isVisible());
+  EXPECT_FALSE(form->WSVarEntryBitBtn()->isVisible());
   Key(edit, Qt::Key_F2);
   EXPECT_EQ(dialogsRun_.size(), 2u);
 }
@@ -231,7 +231,7 @@ TEST_F(WorksheetFormsTest, FilePickingRowTakesTheNamesOfThePickedFiles) {
     return QStringList{one, two};
   };
   form->SelectRow(2);
-  form->WSVarBitBtn0()->click();
+  form->WSVarEntryBitBtn()->click();
   EXPECT_EQ(filter, "m362 (*.*)");
   EXPECT_EQ(form->CellValue(2), "one.txt\r\ntwo.csv");
 }

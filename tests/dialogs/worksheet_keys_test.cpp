@@ -238,5 +238,42 @@ TEST_F(WorksheetKeysTest, MultiValuePickersAreCaptionedFromTheMessageFile) {
   EXPECT_EQ(captions_, (Lines{"Ввод значения: \"Places\"", "Ввод значения: \"Words\""}));
 }
 
+// A menu row whose picker combines the marked codes: the row takes the
+// picker's combined answer as it is, marked with Insert and confirmed with
+// OK in the picker.
+TEST_F(WorksheetKeysTest, AMultiValueMenuRowTakesThePickersCombinedAnswer) {
+  WriteFile("codes.mnu", {"a", "Alpha", "b", "Beta", "c", "Gamma", "*****"});
+  const Lines rules[] = {{"D(|)", "(a)(c)"}, {"L^xy", "^xa^yc"}, {"R, ", "a, c"}};
+  for (const Lines& rule : rules) {
+    SCOPED_TRACE(rule[0]);
+    // A file per rule: the link keeps the files it fetched for the run.
+    std::string file = "codes" + std::to_string(&rule - rules) + ".wss";
+    WriteFile(file, test::SubfieldWorksheetLines(
+                        {test::WorksheetBlock("a", "Codes", "1", "codes.mnu", "", "", rule[0])}));
+    TDbRecord record = FreshRecord();
+    TWSSForm form(env_);
+    form.SetFileName(file);
+    form.SetDatabase(kDatabase);
+    form.SetTag(100);
+    form.SetOccurrence(1);
+    form.SetRecord(&record);
+    form.runDialog = [](QDialog& dialog) {
+      EXPECT_TRUE(test::ShowActive(dialog));
+      Press(Qt::Key_Insert);
+      Press(Qt::Key_Down);
+      Press(Qt::Key_Down);
+      Press(Qt::Key_Insert);
+      test::Screenshot(dialog, "multi-menu-two-marked");
+      test::Click(dynamic_cast<TMultiMnuForm&>(dialog).OKBitBtn());
+      return dialog.result();
+    };
+    ASSERT_TRUE(test::ShowActive(form));
+    Press(Qt::Key_F2);
+    EXPECT_EQ(form.CellValue(0), rule[1]);
+    test::Click(form.OKBitBtn());
+    EXPECT_EQ(test::Fields(record), Lines{"100#^a" + rule[1]});
+  }
+}
+
 }  // namespace
 }  // namespace korva
