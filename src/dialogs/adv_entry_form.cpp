@@ -1,7 +1,6 @@
 #include "dialogs/adv_entry_form.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,13 +98,10 @@ TAdvEntryForm::TAdvEntryForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
   termGrid_->setColumnWidth(0, 70);
   termGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   termGrid_->setColumnHidden(2, true);
-  TermScrollPanel side = MakeTermScrollPanel(termPage);
+  TermScrollPanel side = AddTermScrollPanel(termPage, termGrid_);
   termBar_ = side.bar;
   prev_ = side.prev;
   next_ = side.next;
-  auto* termLayout = new QHBoxLayout(termPage);
-  termLayout->addWidget(termGrid_, 1);
-  termLayout->addWidget(side.panel);
 
   // Page 2: "RUB", the classification as a tree; page 3: free text; page 4: the tree.
   auto* rubPage = new QWidget(notebook_);

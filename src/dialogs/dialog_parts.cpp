@@ -89,9 +89,9 @@ void FillMenuColumns(QTableWidget* grid, const std::vector<MenuRow>& rows, int c
   grid->setColumnWidth(textColumn, std::max(textWidth + margins, rest));
 }
 
-TermScrollPanel MakeTermScrollPanel(QWidget* parent) {
+TermScrollPanel AddTermScrollPanel(QWidget* page, QTableWidget* grid) {
   TermScrollPanel p;
-  p.panel = new QWidget(parent);
+  p.panel = new QWidget(page);
   p.panel->setObjectName(QStringLiteral("PanelTRMScrollBar"));
   p.bar = new QScrollBar(Qt::Vertical, p.panel);
   p.bar->setObjectName(QStringLiteral("TRMScrollBar"));
@@ -106,6 +106,9 @@ TermScrollPanel MakeTermScrollPanel(QWidget* parent) {
   side->addWidget(p.prev);
   side->addWidget(p.bar, 1);
   side->addWidget(p.next);
+  auto* row = new QHBoxLayout(page);
+  row->addWidget(grid, 1);
+  row->addWidget(p.panel);
   return p;
 }
 

@@ -51,13 +51,13 @@ void FillMenuColumns(QTableWidget* grid, const std::vector<MenuRow>& rows, int c
                      int textColumn);
 
 // PanelTRMScrollBar: TRMPrevButton, TRMScrollBar and TRMNextButton, one above
-// the other.
+// the other, laid out in `page` to the right of the term grid.
 struct TermScrollPanel {
   QWidget* panel = nullptr;
   QScrollBar* bar = nullptr;
   TLoopSpeedButtonEx* prev = nullptr;
   TLoopSpeedButtonEx* next = nullptr;
 };
-TermScrollPanel MakeTermScrollPanel(QWidget* parent);
+TermScrollPanel AddTermScrollPanel(QWidget* page, QTableWidget* grid);
 
 }  // namespace korva

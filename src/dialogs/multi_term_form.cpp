@@ -1,7 +1,7 @@
 #include "dialogs/multi_term_form.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -44,14 +44,11 @@ TMultiTrmFormMy::TMultiTrmFormMy(const DialogEnv& env, QWidget* parent)
   // The fourth column is not used.
   grid->setColumnHidden(3, true);
 
-  TermScrollPanel side = MakeTermScrollPanel(termPanel);
+  TermScrollPanel side = AddTermScrollPanel(termPanel, grid);
+  termPanel->layout()->setContentsMargins(0, 0, 0, 0);
   bar_ = side.bar;
   prev_ = side.prev;
   next_ = side.next;
-  auto* top = new QHBoxLayout(termPanel);
-  top->setContentsMargins(0, 0, 0, 0);
-  top->addWidget(grid, 1);
-  top->addWidget(side.panel);
   BuildFrame(grid, termPanel);
 
   TermBrowserView::Columns columns{kMarkColumn, kCountColumn, kTermColumn};

@@ -26,9 +26,7 @@ class WorksheetFormsTest : public test::DemoWorksheets {
  protected:
   void SetUp() override {
     test::DemoWorksheets::SetUp();
-    if (IsSkipped()) return;
-    env_.server = &dialogServer_;
-    env_.prompts = &prompts_;
+    if (IsSkipped() || HasFatalFailure()) return;
     env_.message = [](int n) { return "m" + std::to_string(n); };
   }
 
@@ -74,7 +72,6 @@ class WorksheetFormsTest : public test::DemoWorksheets {
     QTest::keyClick(widget, key, mods);
   }
 
-  DialogEnv env_;
   std::vector<std::string> dialogsRun_;
   std::function<int(QDialog&)> answerDialog_;
 };
@@ -84,7 +81,7 @@ TEST_F(WorksheetFormsTest, NoFieldsShowOneEmptyRowAndOkGivesAnEmptyRecord) {
   auto form = OpenWorksheet("zero.wsf", record, {"old"});
   EXPECT_EQ(form->Grid()->rowCount(), 1);
   EXPECT_EQ(Cells(*form), Lines{""});
-  EXPECT_TRUE(prompts_.Messages().empty());
+  EXPECT_TRUE(prompts.Messages().empty());
   form->OKBitBtn()->click();
   EXPECT_EQ(form->result(), QDialog::Accepted);
   EXPECT_EQ(RecordFieldCount(record), 0);
@@ -93,7 +90,7 @@ TEST_F(WorksheetFormsTest, NoFieldsShowOneEmptyRowAndOkGivesAnEmptyRecord) {
 TEST_F(WorksheetFormsTest, AMissingWorksheetWarnsAndStillOpensEmpty) {
   TDbRecord record = FreshRecord();
   auto form = OpenWorksheet("nosuch.wsf", record);
-  EXPECT_EQ(prompts_.Messages(), Lines{"m313 - CATALOG - nosuch.wsf"});
+  EXPECT_EQ(prompts.Messages(), Lines{"m313 - CATALOG - nosuch.wsf"});
   EXPECT_EQ(Cells(*form), Lines{""});
   form->OKBitBtn()->click();
   EXPECT_EQ(RecordFieldCount(record), 0);

@@ -32,9 +32,7 @@ class WorksheetKeysTest : public test::DemoWorksheets {
  protected:
   void SetUp() override {
     test::DemoWorksheets::SetUp();
-    if (IsSkipped()) return;
-    env_.server = &dialogServer_;
-    env_.prompts = &prompts_;
+    if (IsSkipped() || HasFatalFailure()) return;
     // The shipped Russian texts, as the workstation shows them.
     ASSERT_TRUE(messages_.Load(KORVA_DEMO_DATA "/client/KORVAMSG.TXT"));
     env_.message = [this](int n) { return messages_.Message(n); };
@@ -83,7 +81,6 @@ class WorksheetKeysTest : public test::DemoWorksheets {
   }
 
   MessageTable messages_;
-  DialogEnv env_;
   std::vector<std::string> dialogsRun_;
   std::vector<std::string> captions_;
 };
