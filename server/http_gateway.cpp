@@ -84,11 +84,6 @@ HttpRequestReader::State HttpRequestReader::Feed(std::string_view bytes) {
   return state_;
 }
 
-HttpRequestReader::State HttpRequestReader::Finish() {
-  if (state_ == State::kNeedMore) return Fail(State::kMalformed, "400 Bad Request");
-  return state_;
-}
-
 std::string HttpGatewayAnswer(std::string_view tcpAnswer) {
   return HttpAnswer(tcpAnswer);
 }

@@ -17,8 +17,8 @@ class HttpRequestReader : public PacketReader {
   explicit HttpRequestReader(size_t maxBytes = kDefaultMaxRequestBytes) : PacketReader(maxBytes) {}
 
   State Feed(std::string_view bytes) override;
-  State Finish() override;
-  // "405 Method Not Allowed" and the like for a refused request.
+  // "405 Method Not Allowed" and the like for a refused request; a request
+  // cut short is a bad one.
   const std::string& Refusal() const { return refusal_; }
 
  private:
@@ -28,7 +28,7 @@ class HttpRequestReader : public PacketReader {
   bool haveHeaders_ = false;
   size_t bodyStart_ = 0;
   size_t bodyLength_ = 0;
-  std::string refusal_;
+  std::string refusal_ = "400 Bad Request";
 };
 
 // The gateway's answer around a TCP answer.

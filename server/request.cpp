@@ -82,7 +82,7 @@ RequestReader::State RequestReader::Feed(std::string_view bytes) {
   return state_;
 }
 
-RequestReader::State RequestReader::Finish() {
+PacketReader::State PacketReader::Finish() {
   if (state_ == State::kNeedMore) state_ = State::kMalformed;
   return state_;
 }

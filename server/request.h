@@ -52,7 +52,7 @@ class PacketReader {
   // are ignored. Once malformed or too large, the reader stays so.
   virtual State Feed(std::string_view bytes) = 0;
   // The connection ended: a request shorter than announced is malformed.
-  virtual State Finish() = 0;
+  State Finish();
 
   State CurrentState() const { return state_; }
   // The packet's content (command code, header lines, parameters) once the
@@ -73,7 +73,6 @@ class RequestReader : public PacketReader {
   explicit RequestReader(size_t maxBytes = kDefaultMaxRequestBytes) : PacketReader(maxBytes) {}
 
   State Feed(std::string_view bytes) override;
-  State Finish() override;
 
  private:
   bool haveLength_ = false;

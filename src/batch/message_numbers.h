@@ -36,4 +36,17 @@ constexpr int kSavedIn = 569;                // "the document is saved in"
 constexpr int kOpenIt = 570;                 // "open it?"
 constexpr int kPrintFailed = 571;            // print request failed
 
+// The picker and worksheet windows' (src/dialogs). Only constants: the
+// windows take the numbers from here and link nothing of the run core.
+constexpr int kValueTitle = 112;        // column title: a menu's code, a worksheet's value
+constexpr int kPostingsTitle = 175;     // column title: the entry dialog's record counts
+constexpr int kTermTitle = 176;         // column title: a dictionary term
+constexpr int kDescriptionTitle = 177;  // column title: a menu entry's text
+constexpr int kPromptTitle = 297;       // column title: a worksheet's prompts
+constexpr int kMissingWorksheet = 313;  // worksheet file missing or empty
+constexpr int kEntryCaption = 315;      // caption of the pickers a worksheet row opens
+constexpr int kAllFiles = 362;          // the file dialog's filter without a pattern of its own
+constexpr int kCountTitle = 709;        // column title: the multi-term picker's record counts
+constexpr int kMarkedValues = 710;      // button that lists a picker's marked values
+
 }  // namespace korva::msg

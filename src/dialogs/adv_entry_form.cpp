@@ -1,7 +1,6 @@
 #include "dialogs/adv_entry_form.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "batch/message_numbers.h"
 #include "dialogs/dialog_parts.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/term_grid.h"
@@ -83,26 +83,25 @@ TAdvEntryForm::TAdvEntryForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
   auto* menuPage = new QWidget(notebook_);
   menuGrid_ = MakeRowGrid(0, 2, menuPage, "MNUStringGrid");
   menuGrid_->setHorizontalHeaderLabels(
-      {QString::fromStdString(env_.Message(112)), QString::fromStdString(env_.Message(177))});
+      {QString::fromStdString(env_.Message(msg::kValueTitle)),
+       QString::fromStdString(env_.Message(msg::kDescriptionTitle))});
   (new QVBoxLayout(menuPage))->addWidget(menuGrid_);
 
   // Page 1: the dictionary.
   auto* termPage = new QWidget(notebook_);
   termGrid_ = MakeRowGrid(kTermRows - 1, 3, termPage, "TRMStringGrid");
-  termGrid_->setHorizontalHeaderLabels({QString::fromStdString(env_.Message(175)),
-                                        QString::fromStdString(env_.Message(176)), QString()});
+  termGrid_->setHorizontalHeaderLabels({QString::fromStdString(env_.Message(msg::kPostingsTitle)),
+                                        QString::fromStdString(env_.Message(msg::kTermTitle)),
+                                        QString()});
   termGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   termGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   termGrid_->setColumnWidth(0, 70);
   termGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   termGrid_->setColumnHidden(2, true);
-  TermScrollPanel side = MakeTermScrollPanel(termPage);
+  TermScrollPanel side = AddTermScrollPanel(termPage, termGrid_);
   termBar_ = side.bar;
   prev_ = side.prev;
   next_ = side.next;
-  auto* termLayout = new QHBoxLayout(termPage);
-  termLayout->addWidget(termGrid_, 1);
-  termLayout->addWidget(side.panel);
 
   // Page 2: "RUB", the classification as a tree; page 3: free text; page 4: the tree.
   auto* rubPage = new QWidget(notebook_);
@@ -119,14 +118,11 @@ TAdvEntryForm::TAdvEntryForm(const DialogEnv& env, QWidget* parent) : QDialog(pa
   for (QWidget* page : {menuPage, termPage, rubPage, memoPage, treePage})
     notebook_->addWidget(page);
 
-  ControlPanel panel = MakeControlPanel(this, false);
+  ControlPanel panel = AddControlPanel(this, notebook_, false);
   ok_ = panel.ok;
   keyLabel_ = panel.keyLabel;
   keyEdit_ = panel.keyEdit;
   cancel_ = panel.cancel;
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(notebook_, 1);
-  layout->addWidget(panel.panel);
 
   browser_ = std::make_unique<TermBrowser>(ServerOrNone(env_.server), kTermRows - 1,
                                            env_.dictionPortion, env_.dictionFast);

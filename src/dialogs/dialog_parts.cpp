@@ -1,5 +1,6 @@
 #include "dialogs/dialog_parts.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,9 +14,9 @@
 
 namespace korva {
 
-ControlPanel MakeControlPanel(QWidget* parent, bool withSelected) {
+ControlPanel AddControlPanel(QDialog* dialog, QWidget* body, bool withSelected) {
   ControlPanel p;
-  p.panel = new QWidget(parent);
+  p.panel = new QWidget(dialog);
   p.panel->setObjectName(QStringLiteral("CntPanel"));
   p.ok = new QPushButton(QStringLiteral("@311"), p.panel);
   p.ok->setObjectName(QStringLiteral("OKBitBtn"));
@@ -39,6 +40,9 @@ ControlPanel MakeControlPanel(QWidget* parent, bool withSelected) {
   row->addWidget(p.keyLabel);
   row->addWidget(p.keyEdit, 1);
   row->addWidget(p.cancel);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(body, 1);
+  layout->addWidget(p.panel);
   return p;
 }
 
@@ -85,9 +89,9 @@ void FillMenuColumns(QTableWidget* grid, const std::vector<MenuRow>& rows, int c
   grid->setColumnWidth(textColumn, std::max(textWidth + margins, rest));
 }
 
-TermScrollPanel MakeTermScrollPanel(QWidget* parent) {
+TermScrollPanel AddTermScrollPanel(QWidget* page, QTableWidget* grid) {
   TermScrollPanel p;
-  p.panel = new QWidget(parent);
+  p.panel = new QWidget(page);
   p.panel->setObjectName(QStringLiteral("PanelTRMScrollBar"));
   p.bar = new QScrollBar(Qt::Vertical, p.panel);
   p.bar->setObjectName(QStringLiteral("TRMScrollBar"));
@@ -102,6 +106,9 @@ TermScrollPanel MakeTermScrollPanel(QWidget* parent) {
   side->addWidget(p.prev);
   side->addWidget(p.bar, 1);
   side->addWidget(p.next);
+  auto* row = new QHBoxLayout(page);
+  row->addWidget(grid, 1);
+  row->addWidget(p.panel);
   return p;
 }
 

@@ -10,6 +10,7 @@
 
 #include "dialogs/menu_rules.h"
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +35,9 @@ struct ControlPanel {
   QLineEdit* keyEdit = nullptr;
   QPushButton* cancel = nullptr;
 };
-ControlPanel MakeControlPanel(QWidget* parent, bool withSelected);
+// The panel made for `dialog` and laid out under `body`, which takes the
+// height that is left.
+ControlPanel AddControlPanel(QDialog* dialog, QWidget* body, bool withSelected);
 
 // A grid of whole-row selection that the user does not edit, without row
 // numbers.
@@ -48,13 +51,13 @@ void FillMenuColumns(QTableWidget* grid, const std::vector<MenuRow>& rows, int c
                      int textColumn);
 
 // PanelTRMScrollBar: TRMPrevButton, TRMScrollBar and TRMNextButton, one above
-// the other.
+// the other, laid out in `page` to the right of the term grid.
 struct TermScrollPanel {
   QWidget* panel = nullptr;
   QScrollBar* bar = nullptr;
   TLoopSpeedButtonEx* prev = nullptr;
   TLoopSpeedButtonEx* next = nullptr;
 };
-TermScrollPanel MakeTermScrollPanel(QWidget* parent);
+TermScrollPanel AddTermScrollPanel(QWidget* page, QTableWidget* grid);
 
 }  // namespace korva

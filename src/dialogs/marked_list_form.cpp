@@ -50,11 +50,6 @@ void MarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   painter->drawPixmap(target, picture);
 }
 
-QString SelectedCaption(const DialogEnv& env, size_t count) {
-  return QString::fromStdString(env.Message(710)) + QStringLiteral(" (") + QString::number(count) +
-         QLatin1Char(')');
-}
-
 MarkedListForm::MarkedListForm(const DialogEnv& env, MarkedValues& marked, QWidget* parent)
     : QDialog(parent), marked_(marked) {
   list_ = new QListWidget(this);

@@ -71,7 +71,4 @@ class TMultiTRMSelectForm : public MarkedListForm {
   TMultiTRMSelectForm(const DialogEnv& env, MarkedValues& marked, QWidget* parent = nullptr);
 };
 
-// The caption of a SelectedBitBtn: message 710, " (", the count, ")".
-QString SelectedCaption(const DialogEnv& env, size_t count);
-
 }  // namespace korva

@@ -7,78 +7,50 @@
 // one line combined by the combination rule.
 #pragma once
 
-#include <QDialog>
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_env.h"
-#include "dialogs/menu_rules.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include "dialogs/marking_picker.h"
 
 namespace korva {
 
 class TMultiMNUSelectForm;
 
-class TMultiMnuForm : public QDialog {
+class TMultiMnuForm : public MarkingPicker {
   Q_OBJECT
 
  public:
   explicit TMultiMnuForm(const DialogEnv& env, QWidget* parent = nullptr);
   ~TMultiMnuForm() override;
 
-  // Set by the caller before showing.
+  // Set by the caller before showing, besides the rule and the database.
   void SetMenuSpec(std::string spec) { spec_ = std::move(spec); }
-  void SetCombinationRule(std::string rule) { rule_ = std::move(rule); }
-  void SetDatabase(std::string db) { db_ = std::move(db); }
-  MarkedValues& Selected() { return selected_; }
+  MarkedValues& Selected() { return Marked(); }
   // The answer after OK.
-  const std::vector<std::string>& SelectedCodes() const { return selected_.Values(); }
+  const std::vector<std::string>& SelectedCodes() const { return Answer(); }
 
   // Handlers (the widgets call them; tests may too).
   void FormShow();
-  void ToggleRow(int row);
-  void KeyEditChange();
-  void SelectedBitBtnClick();
-  void OKBitBtnClick();
+  void ToggleRow(int row) override;
+  void KeyEditChange() override;
+  void OKBitBtnClick() override;
 
   // What FormShow read, for the caller and tests.
   const MenuSpec& Spec() const { return parsed_; }
   const std::vector<MenuRow>& Rows() const { return rows_; }
-  TMultiMNUSelectForm& SelectForm() { return *selectForm_; }
+  TMultiMNUSelectForm& SelectForm();
 
   QTableWidget* MNUStringGrid() const { return grid_; }
-  QLineEdit* KeyEdit() const { return keyEdit_; }
-  QLabel* KeyLabel() const { return keyLabel_; }
-  QPushButton* OKBitBtn() const { return ok_; }
-  QPushButton* SelectedBitBtn() const { return selectedButton_; }
-  QPushButton* CancelBitBtn() const { return cancel_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void MarksDeleted(const std::vector<std::string>& codes) override;
 
  private:
-  void UpdateSelectedCaption();
-  void SetMark(int row, bool on);
-
-  const DialogEnv& env_;
   std::string spec_;
-  std::string rule_;
-  std::string db_;
   MenuSpec parsed_;
   std::vector<MenuRow> rows_;
-  MarkedValues selected_;
-  QTableWidget* grid_;
-  QLabel* keyLabel_;
-  QLineEdit* keyEdit_;
-  QPushButton* ok_;
-  QPushButton* selectedButton_;
-  QPushButton* cancel_;
-  TMultiMNUSelectForm* selectForm_;
 };
 
 }  // namespace korva

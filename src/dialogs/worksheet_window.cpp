@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "batch/message_numbers.h"
 #include "dialogs/adv_entry_form.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/multi_menu_form.h"
@@ -30,8 +32,7 @@ namespace {
 constexpr int kPromptColumn = 0;
 constexpr int kValueColumn = 1;
 constexpr int kPromptWidth = 240;
-constexpr int kCaptionWarning = 140;
-constexpr int kEntryCaption = 315;
+constexpr int kEntryButtonWidth = 24;
 
 }  // namespace
 
@@ -95,7 +96,7 @@ void MenuRadioGroup::Show(const RadioMenu& menu) {
 }
 
 WorksheetWindow::WorksheetWindow(const DialogEnv& env, QWidget* parent, const char* gridName,
-                                 int columns)
+                                 int columns, const char* helpName)
     : QDialog(parent), env_(env) {
   grid_ = new QTableWidget(0, columns, this);
   grid_->setObjectName(gridName);
@@ -133,8 +134,15 @@ WorksheetWindow::WorksheetWindow(const DialogEnv& env, QWidget* parent, const ch
   buttons->addWidget(cancel_);
   buttons->addStretch(1);
 
+  help_ = new QLabel(this);
+  help_->setObjectName(QLatin1String(helpName));
+  help_->setWordWrap(true);
+  help_->setMinimumHeight(help_->fontMetrics().height() * 2 + 6);
+  help_->setFrameShape(QFrame::StyledPanel);
+
   layout_ = new QVBoxLayout(this);
   layout_->addWidget(grid_, 1);
+  layout_->addWidget(help_);
   layout_->addWidget(bottom_);
 
   connect(grid_, &QTableWidget::currentCellChanged, this, &WorksheetWindow::CurrentCellChanged);
@@ -256,8 +264,57 @@ void WorksheetWindow::MarkCurrentPrompt(int row) {
   }
 }
 
+QLineEdit* WorksheetWindow::AddLineEditor(const char* name) {
+  auto* editor = new QLineEdit(grid_->viewport());
+  editor->setObjectName(QLatin1String(name));
+  editor->setFrame(false);
+  AddValueEditor(editor);
+  return editor;
+}
+
+void WorksheetWindow::AddValueEditor(QWidget* editor) {
+  editor->hide();
+  WatchEditor(editor);
+  valueEditors_.push_back(editor);
+}
+
+QPushButton* WorksheetWindow::AddEntryButton(const char* name) {
+  auto* button = new QPushButton(QStringLiteral("..."), grid_->viewport());
+  button->setObjectName(QLatin1String(name));
+  button->setAutoDefault(false);
+  button->hide();
+  // The row's keys work from its button too, which a click leaves focused.
+  WatchEditor(button);
+  entryButtons_.push_back(button);
+  return button;
+}
+
+QRect WorksheetWindow::PlaceEntryButton(const QRect& cell, QPushButton* button) {
+  QRect area(cell.left(), cell.top(), grid_->viewport()->width() - cell.left(), cell.height());
+  if (button) {
+    area.setWidth(area.width() - kEntryButtonWidth);
+    button->setGeometry(area.right() + 1, area.top(), kEntryButtonWidth, area.height());
+    button->show();
+  }
+  return area;
+}
+
+QWidget* WorksheetWindow::ValueEditor() const {
+  for (QWidget* editor : valueEditors_)
+    if (editor->isVisible()) return editor;
+  return nullptr;
+}
+
+QPushButton* WorksheetWindow::EntryButton() const {
+  for (QPushButton* button : entryButtons_)
+    if (button->isVisible()) return button;
+  return nullptr;
+}
+
 void WorksheetWindow::HideEditors() {
   radio_->hide();
+  for (QWidget* editor : valueEditors_) editor->hide();
+  for (QPushButton* button : entryButtons_) button->hide();
 }
 
 void WorksheetWindow::PlaceCurrentEditor() {
@@ -294,7 +351,8 @@ void WorksheetWindow::MenuClicked(int entry) {
 }
 
 void WorksheetWindow::ShowWarning(const std::string& text) {
-  if (env_.prompts) env_.prompts->ShowMessage(Message(kCaptionWarning), text, PromptIcon::kWarning);
+  if (env_.prompts)
+    env_.prompts->ShowMessage(Message(msg::kCaptionWarning), text, PromptIcon::kWarning);
 }
 
 int WorksheetWindow::RunDialog(QDialog& dialog) {
@@ -387,7 +445,7 @@ void WorksheetWindow::resizeEvent(QResizeEvent* event) {
 }
 
 QString WorksheetWindow::EntryCaption(int row) const {
-  return Q(Message(kEntryCaption) + ": \"" + Shown(RowLine(row, block_line::kPrompt)) + "\"");
+  return Q(Message(msg::kEntryCaption) + ": \"" + Shown(RowLine(row, block_line::kPrompt)) + "\"");
 }
 
 void WorksheetWindow::RunEntryDialog(int row) {

@@ -1,6 +1,7 @@
 // What the two worksheet windows (TWsForm, TWSSForm) share: a grid of
 // prompts and values with the current row's value editor placed over its
-// cell, the radio menu of mode-7 rows, the help line, the keys of the value
+// cell and the "..." entry button at the editor's right end, the radio menu
+// of mode-7 rows, the help line under the grid, the keys of the value
 // editor, and the entry button's pickers. The rules (rows, defaults, OK)
 // are the worksheets' own (dialogs/worksheet.h, subfield_worksheet.h); the
 // windows show them and forward their controls.
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/dialog_env.h"
 #include "dialogs/worksheet.h"
@@ -97,9 +99,9 @@ class WorksheetWindow : public QDialog {
   // command runs.
   bool SelectRow(int row);
   // The value editor in use for the current row (null for a menu row).
-  virtual QWidget* ValueEditor() const = 0;
+  QWidget* ValueEditor() const;
   // The entry button shown on the current row (null for none).
-  virtual QPushButton* EntryButton() const = 0;
+  QPushButton* EntryButton() const;
   // The keys of the value editor; true when the key was used or swallowed.
   bool EditorKey(QKeyEvent* event);
 
@@ -109,7 +111,21 @@ class WorksheetWindow : public QDialog {
   TUnicodeForm& CharacterMap();
 
  protected:
-  WorksheetWindow(const DialogEnv& env, QWidget* parent, const char* gridName, int columns);
+  // `helpName`: the object name of the help line under the grid.
+  WorksheetWindow(const DialogEnv& env, QWidget* parent, const char* gridName, int columns,
+                  const char* helpName);
+
+  // The controls that sit over the current value cell, made once by the
+  // window: editors of a row's value and entry buttons. They take the
+  // window's keys, and hide together when the current row changes; the
+  // visible one is the row's ValueEditor or EntryButton.
+  QLineEdit* AddLineEditor(const char* name);
+  void AddValueEditor(QWidget* editor);
+  QPushButton* AddEntryButton(const char* name);
+  // The area of the value editor over `cell`: from the cell's left edge to
+  // the grid's right one, less the width of `button` (when there is one),
+  // which is shown at the right end.
+  QRect PlaceEntryButton(const QRect& cell, QPushButton* button);
 
   // The rows' rules, from the worksheet the window shows.
   virtual int RowCount() const = 0;
@@ -119,7 +135,7 @@ class WorksheetWindow : public QDialog {
   virtual std::string RowMark(int row) const = 0;
   // Places the editor of a non-menu row over the value cell.
   virtual void PlaceEditor(int row, const QRect& cell) = 0;
-  virtual void HideEditors();
+  void HideEditors();
   // The row being left; its value may change.
   virtual void LeavingRow(int /*row*/) {}
   // After the current row changed.
@@ -162,6 +178,7 @@ class WorksheetWindow : public QDialog {
   QVBoxLayout* layout_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  QLabel* help_;
   bool filling_ = false;
 
  private:
@@ -170,6 +187,8 @@ class WorksheetWindow : public QDialog {
   void MarkCurrentPrompt(int row);
   void MenuClicked(int entry);
 
+  std::vector<QWidget*> valueEditors_;
+  std::vector<QPushButton*> entryButtons_;
   std::unique_ptr<TAdvEntryForm> entry_;
   std::unique_ptr<TMultiMnuForm> multiMenu_;
   std::unique_ptr<TMultiTrmFormMy> multiTerm_;

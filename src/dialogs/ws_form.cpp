@@ -9,18 +9,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "batch/message_numbers.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/worksheet_entry.h"
 #include "widgets/qt_text.h"
 
 namespace korva {
 namespace {
-
-constexpr int kMissingWorksheet = 313;
-constexpr int kPromptTitle = 297;
-constexpr int kValueTitle = 112;
-constexpr int kAllFiles = 362;
-constexpr int kButtonWidth = 24;
 
 // "description|pattern|..." as the file dialog's filters.
 QString DialogFilter(const std::string& filter) {
@@ -34,37 +29,18 @@ QString DialogFilter(const std::string& filter) {
 }  // namespace
 
 TWsForm::TWsForm(const DialogEnv& env, QWidget* parent)
-    : WorksheetWindow(env, parent, "WSDefaultStringGrid", 4) {
+    : WorksheetWindow(env, parent, "WSDefaultStringGrid", 4, "PanelHelp") {
   setObjectName(QStringLiteral("TWsForm"));
-  edit_ = new QLineEdit(grid_->viewport());
-  edit_->setObjectName(QStringLiteral("WSVarEdit"));
-  edit_->setFrame(false);
-  edit_->hide();
-  button0_ = new QPushButton(QStringLiteral("..."), grid_->viewport());
-  button0_->setObjectName(QStringLiteral("WSVarBitBtn0"));
-  button0_->setAutoDefault(false);
-  button0_->hide();
+  edit_ = AddLineEditor("WSVarEdit");
+  entryButton_ = AddEntryButton("WSVarEntryBitBtn");
   // Mode 5's button has no action of its own.
-  button1_ = new QPushButton(QStringLiteral("..."), grid_->viewport());
-  button1_->setObjectName(QStringLiteral("WSVarBitBtn1"));
-  button1_->setAutoDefault(false);
-  button1_->hide();
-  help_ = new QLabel(this);
-  help_->setObjectName(QStringLiteral("PanelHelp"));
-  help_->setWordWrap(true);
-  help_->setMinimumHeight(help_->fontMetrics().height() * 2 + 6);
-  help_->setFrameShape(QFrame::StyledPanel);
-  layout_->insertWidget(1, help_);
-  WatchEditor(edit_);
-  // The row's keys work from its button too, which a click leaves focused.
-  WatchEditor(button0_);
-  WatchEditor(button1_);
+  idleButton_ = AddEntryButton("WSVarIdleBitBtn");
 
   helpLineTimer_.setInterval(100);
   helpLineTimer_.setSingleShot(true);
   connect(&helpLineTimer_, &QTimer::timeout, this, &TWsForm::HelpLineTimerTimer);
   connect(edit_, &QLineEdit::textChanged, this, &TWsForm::WSVarEditChange);
-  connect(button0_, &QPushButton::clicked, this, &TWsForm::WSVarBitBtn0Click);
+  connect(entryButton_, &QPushButton::clicked, this, &TWsForm::WSVarBitBtn0Click);
   connect(ok_, &QPushButton::clicked, this, &TWsForm::OKBitBtnClick);
   connect(cancel_, &QPushButton::clicked, this, &TWsForm::CancelBitBtnClick);
   env_.Localize(this);
@@ -78,7 +54,8 @@ void TWsForm::showEvent(QShowEvent* event) {
 
 void TWsForm::FormActivate() {
   grid_->hide();
-  grid_->setHorizontalHeaderLabels({Q(Message(kPromptTitle)), Q(Message(kValueTitle)), {}, {}});
+  grid_->setHorizontalHeaderLabels(
+      {Q(Message(msg::kPromptTitle)), Q(Message(msg::kValueTitle)), {}, {}});
   HideEditors();
   TDbRecord empty;
   RecordInit(empty);
@@ -91,7 +68,8 @@ void TWsForm::FormActivate() {
     return;
   }
   if (!sheet_.Load(ServerOrNone(env_.server), setup_, record, format_)) {
-    ShowWarning(MissingWorksheetText(Message(kMissingWorksheet), setup_.database, setup_.file));
+    ShowWarning(
+        MissingWorksheetText(Message(msg::kMissingWorksheet), setup_.database, setup_.file));
     FillGrid(rows);
     help_->clear();
     grid_->show();
@@ -108,8 +86,8 @@ void TWsForm::FormActivate() {
     grid_->setItem(r, 3, new QTableWidgetItem(QString::number(row.tag)));
   }
   edit_->setReadOnly(false);
-  button0_->setEnabled(true);
-  button1_->setEnabled(true);
+  entryButton_->setEnabled(true);
+  idleButton_->setEnabled(true);
   grid_->show();
   PlaceCurrentEditor();
 }
@@ -146,33 +124,10 @@ std::string TWsForm::RowMark(int row) const {
   return tag.substr(0, 1);
 }
 
-QWidget* TWsForm::ValueEditor() const {
-  return edit_->isVisible() ? edit_ : nullptr;
-}
-
-QPushButton* TWsForm::EntryButton() const {
-  if (button1_->isVisible()) return button1_;
-  return button0_->isVisible() ? button0_ : nullptr;
-}
-
-void TWsForm::HideEditors() {
-  WorksheetWindow::HideEditors();
-  edit_->hide();
-  button0_->hide();
-  button1_->hide();
-}
-
 void TWsForm::PlaceEditor(int row, const QRect& cell) {
   int mode = RowMode(row);
-  int right = grid_->viewport()->width();
-  QRect area(cell.left(), cell.top(), right - cell.left(), cell.height());
-  QPushButton* button = mode == 0 || mode == 9 ? nullptr : mode == 5 ? button1_ : button0_;
-  if (button) {
-    area.setWidth(area.width() - kButtonWidth);
-    button->setGeometry(area.right() + 1, area.top(), kButtonWidth, area.height());
-    button->show();
-  }
-  edit_->setGeometry(area);
+  QPushButton* button = mode == 0 || mode == 9 ? nullptr : mode == 5 ? idleButton_ : entryButton_;
+  edit_->setGeometry(PlaceEntryButton(cell, button));
   {
     QSignalBlocker block(edit_);
     edit_->setText(Q(CellValue(row)));
@@ -210,7 +165,7 @@ void TWsForm::WSVarBitBtn0Click() {
 
 void TWsForm::PickFiles(int row) {
   FileParameter parameter = ParseFileParameter(RowLine(row, block_line::kExtra));
-  QString filter = parameter.filter.empty() ? Q(Message(kAllFiles)) + QStringLiteral(" (*.*)")
+  QString filter = parameter.filter.empty() ? Q(Message(msg::kAllFiles)) + QStringLiteral(" (*.*)")
                                             : DialogFilter(parameter.filter);
   QStringList picked;
   if (openFiles) {

@@ -47,16 +47,18 @@ class TWsForm : public WorksheetWindow {
   void OKBitBtnClick();
   void CancelBitBtnClick();
   void HelpLineTimerTimer();
+  // The entry button's.
   void WSVarBitBtn0Click();
   void WSVarEditChange();
 
   QLineEdit* WSVarEdit() const { return edit_; }
-  QPushButton* WSVarBitBtn0() const { return button0_; }
-  QPushButton* WSVarBitBtn1() const { return button1_; }
+  // The entry button of the rows that open a picker or a file dialog.
+  QPushButton* WSVarEntryBitBtn() const { return entryButton_; }
+  // Mode 5's button, which stands where the entry button would and does
+  // nothing.
+  QPushButton* WSVarIdleBitBtn() const { return idleButton_; }
   QLabel* PanelHelp() const { return help_; }
   QTimer& HelpLineTimer() { return helpLineTimer_; }
-  QWidget* ValueEditor() const override;
-  QPushButton* EntryButton() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -67,7 +69,6 @@ class TWsForm : public WorksheetWindow {
   }
   std::string RowMark(int row) const override;
   void PlaceEditor(int row, const QRect& cell) override;
-  void HideEditors() override;
   void RowEntered(int row) override;
   QString EditorText() const override;
   void SetEditorText(const QString& text) override;
@@ -81,9 +82,8 @@ class TWsForm : public WorksheetWindow {
   WorksheetFormatter format_;
   Worksheet sheet_;
   QLineEdit* edit_;
-  QPushButton* button0_;
-  QPushButton* button1_;
-  QLabel* help_;
+  QPushButton* entryButton_;
+  QPushButton* idleButton_;
   QTimer helpLineTimer_;
 };
 

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "batch/message_numbers.h"
 #include "dialogs/adv_entry_form.h"
 #include "dialogs/dialog_server.h"
 #include "dialogs/menu_rules.h"
@@ -20,38 +21,24 @@
 namespace korva {
 namespace {
 
-constexpr int kMissingWorksheet = 313;
-constexpr int kPromptTitle = 297;
-constexpr int kValueTitle = 112;
-constexpr int kButtonWidth = 24;
+// A picker's answer under a combination rule: the one line the rule made of
+// the marked values, which is the value as it is (combining it again would
+// wrap it twice); nothing when nothing was marked.
+std::string OneLine(const std::vector<std::string>& answer) {
+  return answer.empty() ? std::string() : answer.front();
+}
 
 }  // namespace
 
 TWSSForm::TWSSForm(const DialogEnv& env, QWidget* parent)
-    : WorksheetWindow(env, parent, "WSSStringGrid", 2) {
+    : WorksheetWindow(env, parent, "WSSStringGrid", 2, "HelpLabel") {
   setObjectName(QStringLiteral("TWSSForm"));
   edit_ = new GrowingTextEdit(grid_->viewport());
   edit_->setObjectName(QStringLiteral("WSSVarEdit"));
   edit_->setFrameShape(QFrame::NoFrame);
-  edit_->hide();
-  mask_ = new QLineEdit(grid_->viewport());
-  mask_->setObjectName(QStringLiteral("WSSVarMask"));
-  mask_->setFrame(false);
-  mask_->hide();
-  button_ = new QPushButton(QStringLiteral("..."), grid_->viewport());
-  button_->setObjectName(QStringLiteral("WSSVarBitBtn"));
-  button_->setAutoDefault(false);
-  button_->hide();
-  help_ = new QLabel(this);
-  help_->setObjectName(QStringLiteral("HelpLabel"));
-  help_->setWordWrap(true);
-  help_->setMinimumHeight(help_->fontMetrics().height() * 2 + 6);
-  help_->setFrameShape(QFrame::StyledPanel);
-  layout_->insertWidget(1, help_);
-  WatchEditor(edit_);
-  WatchEditor(mask_);
-  // The row's keys work from its button too, which a click leaves focused.
-  WatchEditor(button_);
+  AddValueEditor(edit_);
+  mask_ = AddLineEditor("WSSVarMask");
+  button_ = AddEntryButton("WSSVarBitBtn");
 
   charsetTimer_.setInterval(100);
   charsetTimer_.setSingleShot(true);
@@ -71,7 +58,7 @@ void TWSSForm::showEvent(QShowEvent* event) {
 }
 
 void TWSSForm::FormActivate() {
-  grid_->setHorizontalHeaderLabels({Q(Message(kPromptTitle)), Q(Message(kValueTitle))});
+  grid_->setHorizontalHeaderLabels({Q(Message(msg::kPromptTitle)), Q(Message(msg::kValueTitle))});
   HideEditors();
   std::vector<std::pair<std::string, std::string>> rows;
   if (file_.empty()) {
@@ -81,7 +68,7 @@ void TWSSForm::FormActivate() {
   }
   if (sheet_.Load(ServerOrNone(env_.server), file_, database_, blockSize_) ==
       SubfieldWorksheet::LoadOutcome::kFailed) {
-    ShowWarning(MissingWorksheetText(Message(kMissingWorksheet), database_, file_));
+    ShowWarning(MissingWorksheetText(Message(msg::kMissingWorksheet), database_, file_));
     FillGrid(rows);
     help_->clear();
     return;
@@ -128,25 +115,8 @@ void TWSSForm::OKBitBtnClick() {
   accept();
 }
 
-QWidget* TWSSForm::ValueEditor() const {
-  if (mask_->isVisible()) return mask_;
-  return edit_->isVisible() ? edit_ : nullptr;
-}
-
-QPushButton* TWSSForm::EntryButton() const {
-  return button_->isVisible() ? button_ : nullptr;
-}
-
-void TWSSForm::HideEditors() {
-  WorksheetWindow::HideEditors();
-  edit_->hide();
-  mask_->hide();
-  button_->hide();
-}
-
 void TWSSForm::PlaceEditor(int row, const QRect& cell) {
   const SubfieldRow& subfield = sheet_.Rows()[static_cast<size_t>(row)];
-  QRect area(cell.left(), cell.top(), grid_->viewport()->width() - cell.left(), cell.height());
   if (subfield.mode == 9) {
     QSignalBlocker block(mask_);
     mask_->setInputMask(Q(EditorInputMask(RowLine(row, block_line::kParameter))));
@@ -156,16 +126,12 @@ void TWSSForm::PlaceEditor(int row, const QRect& cell) {
     emptyMask_ = mask_->text();
     mask_->setText(Q(CellValue(row)));
     mask_->home(false);
-    mask_->setGeometry(area);
+    mask_->setGeometry(PlaceEntryButton(cell, nullptr));
     mask_->show();
     mask_->setFocus();
     return;
   }
-  if (subfield.mode != 0) {
-    area.setWidth(area.width() - kButtonWidth);
-    button_->setGeometry(area.right() + 1, area.top(), kButtonWidth, area.height());
-    button_->show();
-  }
+  QRect area = PlaceEntryButton(cell, subfield.mode != 0 ? button_ : nullptr);
   {
     QSignalBlocker block(edit_);
     edit_->SetMaxLength(subfield.maxLength);
@@ -263,8 +229,7 @@ void TWSSForm::WSSVarBitBtnClick() {
     form.SetMenuSpec(RowLine(row, block_line::kParameter));
     form.SetCombinationRule(extra);
     form.SetDatabase(database_);
-    if (RunDialog(form) == QDialog::Accepted)
-      SetEditorText(Q(CombineValues(form.SelectedCodes(), extra)));
+    if (RunDialog(form) == QDialog::Accepted) SetEditorText(Q(OneLine(form.Answer())));
   } else if (mode == 2) {
     TMultiTrmFormMy& form = MultiTermForm();
     form.setWindowTitle(EntryCaption(row));
@@ -272,8 +237,7 @@ void TWSSForm::WSSVarBitBtnClick() {
     form.SetCombinationRule(extra);
     form.SetDatabase(database_);
     form.SetCurrentValue(EditorText().toStdString());
-    if (RunDialog(form) == QDialog::Accepted)
-      SetEditorText(Q(CombineValues(form.MarkedTerms(), extra)));
+    if (RunDialog(form) == QDialog::Accepted) SetEditorText(Q(OneLine(form.Answer())));
   }
 }
 

@@ -53,8 +53,6 @@ class TWSSForm : public WorksheetWindow {
   QLineEdit* WSSVarMask() const { return mask_; }
   QPushButton* WSSVarBitBtn() const { return button_; }
   QLabel* HelpLabel() const { return help_; }
-  QWidget* ValueEditor() const override;
-  QPushButton* EntryButton() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -66,7 +64,6 @@ class TWSSForm : public WorksheetWindow {
   }
   std::string RowMark(int row) const override;
   void PlaceEditor(int row, const QRect& cell) override;
-  void HideEditors() override;
   void LeavingRow(int row) override;
   void RowEntered(int row) override;
   QString EditorText() const override;
@@ -85,7 +82,6 @@ class TWSSForm : public WorksheetWindow {
   QLineEdit* mask_;
   QString emptyMask_;
   QPushButton* button_;
-  QLabel* help_;
   QTimer charsetTimer_;
 };
 

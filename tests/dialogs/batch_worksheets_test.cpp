@@ -17,7 +17,7 @@ class BatchWorksheetsTest : public test::DemoWorksheets {
  protected:
   BatchWorksheets Make(BatchAnswers answers) {
     return BatchWorksheets(
-        dialogServer_, formats_.Engine(), prompts_, [](int n) { return "m" + std::to_string(n); },
+        dialogServer_, formats_.Engine(), prompts, [](int n) { return "m" + std::to_string(n); },
         10, std::move(answers));
   }
   WorksheetQuestion Question(const std::string& file, Lines previous = {}) {
@@ -65,7 +65,7 @@ TEST_F(BatchWorksheetsTest, AnswersFillTheRowsAndOkWritesTheFilledOnesInRowOrder
     EXPECT_EQ(values, c.values);
     EXPECT_EQ(test::Fields(record), c.fields);
   }
-  EXPECT_TRUE(prompts_.Messages().empty());
+  EXPECT_TRUE(prompts.Messages().empty());
 }
 
 TEST_F(BatchWorksheetsTest, ValuesNobodyCouldHaveTypedAreRefused) {
@@ -106,7 +106,7 @@ TEST_F(BatchWorksheetsTest, ValuesNobodyCouldHaveTypedAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prompts_.ClearLog();
+    prompts.ClearLog();
     BatchWorksheets sheets = Make(c.answers);
     TDbRecord record = FreshRecord();
     RecordAddField(record, 100, "old");
@@ -115,9 +115,9 @@ TEST_F(BatchWorksheetsTest, ValuesNobodyCouldHaveTypedAreRefused) {
                                        : sheets.AskWorksheet(Question(c.file), record, values);
     EXPECT_FALSE(ok);
     EXPECT_EQ(test::Fields(record), Lines{"100#old"});
-    ASSERT_FALSE(prompts_.Messages().empty());
-    EXPECT_NE(prompts_.Messages().back().find(c.message), std::string::npos)
-        << prompts_.Messages().back();
+    ASSERT_FALSE(prompts.Messages().empty());
+    EXPECT_NE(prompts.Messages().back().find(c.message), std::string::npos)
+        << prompts.Messages().back();
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(BatchWorksheetsTest, MissingWorksheetWithoutValuesWarnsAndGoesOnAsOkWould
   EXPECT_TRUE(sheets.AskWorksheet(Question("nosuch.wsf", {"p"}), record, values));
   EXPECT_TRUE(sheets.AskSubfieldWorksheet(Question("nosuch.wss"), record));
   EXPECT_EQ(RecordFieldCount(record), 0);
-  EXPECT_EQ(prompts_.Messages(),
+  EXPECT_EQ(prompts.Messages(),
             (Lines{"m313 - CATALOG - nosuch.wsf", "m313 - CATALOG - nosuch.wss"}));
 }
 

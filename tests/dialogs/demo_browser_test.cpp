@@ -3,58 +3,28 @@
 // server whose answers are malformed.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "dialogs/dialog_server.h"
 #include "dialogs/menu_rules.h"
 #include "dialogs/term_browser.h"
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
+#include "memory_dictionary.h"
 #include "platform/text.h"
 #include "server_harness.h"
-#include "support/fake_server.h"
+#include "support/demo_server.h"
 
 namespace korva {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::Rows;
 
-bool CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    QString path = it.next();
-    QString target = to + path.mid(from.size());
-    QDir().mkpath(QFileInfo(target).path());
-    if (!QFile::copy(path, target)) return false;
-  }
-  return true;
-}
-
-Lines Rows(const TermBrowser& browser) {
-  Lines rows;
-  for (int r = 0; r < browser.VisibleRows(); ++r)
-    if (const Term* term = browser.RowTerm(r)) rows.push_back(term->text);
-  return rows;
-}
-
-class DemoBrowserTest : public ::testing::Test {
+class DemoBrowserTest : public test::DemoLinkTest {
  protected:
   void SetUp() override {
-    QString demo = QStringLiteral(KORVA_DEMO_DATA);
-    if (!QFile::exists(demo + "/store/CATALOG.sqlite")) GTEST_SKIP() << "no demo database";
-    ASSERT_TRUE(CopyTree(demo, dir_.path()));
-    server_ = std::make_unique<server::test::ServerThread>(dir_.path().toStdString());
-    link_.SetPrompts(&prompts_);
-    link_.SetProgramEnd(&end_);
-    ResultList result;
-    ASSERT_EQ(link_.ConnectAndRegister("127.0.0.1", std::to_string(server_->Port()), "P",
-                                       "LIBRARIAN", "secret", result),
-              1);
-    raw_ = std::make_unique<server::test::RawClient>(server_->Port(), "99");
+    test::DemoLinkTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    raw_ = std::make_unique<server::test::RawClient>(demo.Port(), "99");
     ASSERT_EQ(raw_->Register().at(0), "0");
   }
 
@@ -70,13 +40,8 @@ class DemoBrowserTest : public ::testing::Test {
     return terms;
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<server::test::ServerThread> server_;
   std::unique_ptr<server::test::RawClient> raw_;
-  ServerLink link_;
-  ScriptedPrompts prompts_;
-  RecordingProgramEnd end_;
-  LinkDialogServer dialogServer_{link_};
+  LinkDialogServer dialogServer_{link};
 };
 
 TEST_F(DemoBrowserTest, PagingThroughAPrefixShowsTheServersTermsInOrder) {
@@ -148,7 +113,7 @@ TEST_F(DemoBrowserTest, MenusComeFromTheDatabaseOrTheSystemDirectory) {
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "0");
   EXPECT_EQ(lines.size() % 2, 0u);  // cut before "*****"
-  QFile system(dir_.path() + "/system/sysmenu.mnu");
+  QFile system(QString::fromStdString(demo.Data()) + "/system/sysmenu.mnu");
   ASSERT_TRUE(system.open(QIODevice::WriteOnly));
   system.write("x\r\n\xc8\xea\xf1\r\n*****\r\n");  // Windows-1251 text
   system.close();
@@ -157,31 +122,25 @@ TEST_F(DemoBrowserTest, MenusComeFromTheDatabaseOrTheSystemDirectory) {
 }
 
 TEST(MalformedAnswerTest, LinesWithoutNumbersOrPrefixEndThePortionQuietly) {
-  test::FakeServer fake([](const test::Request& request) {
+  test::FakeServerLink fake([](const test::Request& request) {
     return test::AnswerTo(request, {"0", "3#A=ONE", "garbage", "5#A=TWO", "#"});
   });
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
-  link.SetPrompts(&prompts);
-  link.SetProgramEnd(&end);
-  link.SetHost("127.0.0.1");
-  link.SetPort(fake.PortText());
-  LinkDialogServer server(link);
+  LinkDialogServer server(fake.link);
   TermBrowser browser(server, 8, 3, false);
   browser.SetDatabase("CATALOG");
   browser.SetPrefix("A=");
   browser.InitBrowser();
   EXPECT_EQ(Rows(browser), Lines{"ONE"});
   EXPECT_TRUE(browser.EndReached());
-  size_t asked = fake.Commands().size();
+  size_t asked = fake.server.Commands().size();
   browser.StepBrowser(TermBrowser::Step::kPageDown);
-  EXPECT_EQ(fake.Commands().size(), asked);
+  EXPECT_EQ(fake.server.Commands().size(), asked);
 
-  fake.SetScript([](const test::Request& request) { return test::AnswerTo(request, {"-1111"}); });
+  fake.server.SetScript(
+      [](const test::Request& request) { return test::AnswerTo(request, {"-1111"}); });
   browser.InitBrowser();
   EXPECT_EQ(browser.First(), -1);
-  EXPECT_EQ(end.Calls(), 0);
+  EXPECT_EQ(fake.end.Calls(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// A korva-server in the test process on a copy of the demo data, with a
-// few worksheet files of the tests' own beside the demo's, and the link the
-// worksheets read them through. The server counts as a DialogServer that
-// remembers which files it was asked for.
+// The demo server (support/demo_server.h) with a few worksheet files of the
+// tests' own beside the demo's, read through the fixture's link. The link
+// counts as a DialogServer that remembers which files it was asked for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,12 +15,10 @@
 
 #include "app/ini_file.h"
 #include "app/workstation_formats.h"
+#include "dialogs/dialog_env.h"
 #include "dialogs/dialog_server.h"
 #include "format/record.h"
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
-#include "server_harness.h"
+#include "support/demo_server.h"
 
 namespace korva::test {
 
@@ -84,14 +81,13 @@ class CountingDialogServer : public LinkDialogServer {
   bool busy = false;  // as if a server command were running
 };
 
-class DemoWorksheets : public ::testing::Test {
+class DemoWorksheets : public DemoLinkTest {
  protected:
-  static constexpr char kDatabase[] = "CATALOG";
+  static constexpr const char* kDatabase = DemoServer::kDatabase;
 
   void SetUp() override {
-    QString demo = QStringLiteral(KORVA_DEMO_DATA);
-    if (!QFile::exists(demo + "/store/CATALOG.sqlite")) GTEST_SKIP() << "no demo database";
-    ASSERT_TRUE(server::test::CopyTree(demo, dir_.path()));
+    DemoLinkTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // 25 menu pairs, for the ten radio buttons.
     Lines many;
     for (int i = 1; i <= 25; ++i) {
@@ -111,30 +107,21 @@ class DemoWorksheets : public ::testing::Test {
     WriteFile("title.wss", SubfieldWorksheetLines({WorksheetBlock("*", "Title"),
                                                    WorksheetBlock("a", "Author", "0", "", "", "5"),
                                                    WorksheetBlock("b", "Year")}));
-    server_ = std::make_unique<server::test::ServerThread>(dir_.path().toStdString());
-    link_.SetPrompts(&prompts_);
-    link_.SetProgramEnd(&end_);
-    ResultList result;
-    ASSERT_EQ(link_.ConnectAndRegister("127.0.0.1", std::to_string(server_->Port()), "P",
-                                       "LIBRARIAN", "secret", result),
-              1);
+    env_.server = &dialogServer_;
+    env_.prompts = &prompts;
   }
 
-  // A file in the demo catalogue's directory, lines ended by CR LF.
+  // A file in the demo catalogue's directory.
   void WriteFile(const std::string& name, const Lines& lines) {
-    std::ofstream out(dir_.path().toStdString() + "/db/CATALOG/" + name, std::ios::binary);
-    for (const std::string& line : lines) out << line << "\r\n";
+    demo.WriteDatabaseFile(name, lines);
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<server::test::ServerThread> server_;
-  ServerLink link_;
-  ScriptedPrompts prompts_;
-  RecordingProgramEnd end_;
-  CountingDialogServer dialogServer_{link_};
+  CountingDialogServer dialogServer_{link};
+  // The worksheet windows' environment; the tests choose its texts.
+  DialogEnv env_;
   IniFile config_;
-  std::string workdir_ = dir_.path().toStdString() + "/";
-  WorkstationFormats formats_{link_, config_, workdir_};
+  std::string workdir_ = demo.Data() + "/";
+  WorkstationFormats formats_{link, config_, workdir_};
 };
 
 }  // namespace korva::test

@@ -1,7 +1,8 @@
 // A dictionary in memory behind the pickers' server interface: walks answer
 // like korva-server's ("H" from the start term on, "P" from it down), menus
 // come from a map, and every request is counted. A test may make the
-// answers malformed.
+// answers malformed. Rows reads back what a browser over any dictionary
+// shows.
 #pragma once
 
 #include <algorithm>
@@ -10,9 +11,18 @@
 #include <vector>
 
 #include "dialogs/dialog_server.h"
+#include "dialogs/term_browser.h"
 #include "link/line_breaks.h"
 
 namespace korva::test {
+
+// The terms a browser shows, from its first row down.
+inline std::vector<std::string> Rows(const TermBrowser& browser) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < browser.VisibleRows(); ++r)
+    if (const Term* term = browser.RowTerm(r)) rows.push_back(term->text);
+  return rows;
+}
 
 class MemoryDictionary : public DialogServer {
  public:

@@ -12,14 +12,8 @@ namespace korva {
 namespace {
 
 using test::MemoryDictionary;
+using test::Rows;
 using Lines = std::vector<std::string>;
-
-Lines Rows(const TermBrowser& browser) {
-  Lines rows;
-  for (int r = 0; r < browser.VisibleRows(); ++r)
-    if (const Term* term = browser.RowTerm(r)) rows.push_back(term->text);
-  return rows;
-}
 
 std::vector<MemoryDictionary::Entry> Numbered(const std::string& prefix, int n) {
   std::vector<MemoryDictionary::Entry> entries;

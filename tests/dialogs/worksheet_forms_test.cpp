@@ -26,9 +26,7 @@ class WorksheetFormsTest : public test::DemoWorksheets {
  protected:
   void SetUp() override {
     test::DemoWorksheets::SetUp();
-    if (IsSkipped()) return;
-    env_.server = &dialogServer_;
-    env_.prompts = &prompts_;
+    if (IsSkipped() || HasFatalFailure()) return;
     env_.message = [](int n) { return "m" + std::to_string(n); };
   }
 
@@ -74,7 +72,6 @@ class WorksheetFormsTest : public test::DemoWorksheets {
     QTest::keyClick(widget, key, mods);
   }
 
-  DialogEnv env_;
   std::vector<std::string> dialogsRun_;
   std::function<int(QDialog&)> answerDialog_;
 };
@@ -84,7 +81,7 @@ TEST_F(WorksheetFormsTest, NoFieldsShowOneEmptyRowAndOkGivesAnEmptyRecord) {
   auto form = OpenWorksheet("zero.wsf", record, {"old"});
   EXPECT_EQ(form->Grid()->rowCount(), 1);
   EXPECT_EQ(Cells(*form), Lines{""});
-  EXPECT_TRUE(prompts_.Messages().empty());
+  EXPECT_TRUE(prompts.Messages().empty());
   form->OKBitBtn()->click();
   EXPECT_EQ(form->result(), QDialog::Accepted);
   EXPECT_EQ(RecordFieldCount(record), 0);
@@ -93,7 +90,7 @@ TEST_F(WorksheetFormsTest, NoFieldsShowOneEmptyRowAndOkGivesAnEmptyRecord) {
 TEST_F(WorksheetFormsTest, AMissingWorksheetWarnsAndStillOpensEmpty) {
   TDbRecord record = FreshRecord();
   auto form = OpenWorksheet("nosuch.wsf", record);
-  EXPECT_EQ(prompts_.Messages(), Lines{"m313 - CATALOG - nosuch.wsf"});
+  EXPECT_EQ(prompts.Messages(), Lines{"m313 - CATALOG - nosuch.wsf"});
   EXPECT_EQ(Cells(*form), Lines{""});
   form->OKBitBtn()->click();
   EXPECT_EQ(RecordFieldCount(record), 0);
@@ -195,7 +192,7 @@ TEST_F(WorksheetFormsTest, KeysOfTheValueEditor) {
     entry.SetMemoText(entry.MemoText() + " edited");
     return int(QDialog::Accepted);
   };
-  EXPECT_TRUE(form->WSVarBitBtn0()->isVisible());
+  EXPECT_TRUE(form->WSVarEntryBitBtn()->isVisible());
   Key(edit, Qt::Key_F2);
   EXPECT_EQ(dialogsRun_, Lines{"TAdvEntryForm"});
   EXPECT_EQ(form->CellValue(1), "20260307 edited");
@@ -204,7 +201,7 @@ TEST_F(WorksheetFormsTest, KeysOfTheValueEditor) {
 
   // The first row (mode 0) has no button; F2 does nothing there.
   Key(edit, Qt::Key_Up);
-  EXPECT_FALSE(form->WSVarBitBtn0()->isVisible());
+  EXPECT_FALSE(form->WSVarEntryBitBtn()->isVisible());
   Key(edit, Qt::Key_F2);
   EXPECT_EQ(dialogsRun_.size(), 2u);
 }
@@ -231,7 +228,7 @@ TEST_F(WorksheetFormsTest, FilePickingRowTakesTheNamesOfThePickedFiles) {
     return QStringList{one, two};
   };
   form->SelectRow(2);
-  form->WSVarBitBtn0()->click();
+  form->WSVarEntryBitBtn()->click();
   EXPECT_EQ(filter, "m362 (*.*)");
   EXPECT_EQ(form->CellValue(2), "one.txt\r\ntwo.csv");
 }

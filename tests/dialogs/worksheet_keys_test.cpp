@@ -32,9 +32,7 @@ class WorksheetKeysTest : public test::DemoWorksheets {
  protected:
   void SetUp() override {
     test::DemoWorksheets::SetUp();
-    if (IsSkipped()) return;
-    env_.server = &dialogServer_;
-    env_.prompts = &prompts_;
+    if (IsSkipped() || HasFatalFailure()) return;
     // The shipped Russian texts, as the workstation shows them.
     ASSERT_TRUE(messages_.Load(KORVA_DEMO_DATA "/client/KORVAMSG.TXT"));
     env_.message = [this](int n) { return messages_.Message(n); };
@@ -83,7 +81,6 @@ class WorksheetKeysTest : public test::DemoWorksheets {
   }
 
   MessageTable messages_;
-  DialogEnv env_;
   std::vector<std::string> dialogsRun_;
   std::vector<std::string> captions_;
 };
@@ -236,6 +233,43 @@ TEST_F(WorksheetKeysTest, MultiValuePickersAreCaptionedFromTheMessageFile) {
   test::Click(form.EntryButton());
   EXPECT_EQ(dialogsRun_, (Lines{"TMultiMnuForm", "TMultiTrmFormMy"}));
   EXPECT_EQ(captions_, (Lines{"Ввод значения: \"Places\"", "Ввод значения: \"Words\""}));
+}
+
+// A menu row whose picker combines the marked codes: the row takes the
+// picker's combined answer as it is, marked with Insert and confirmed with
+// OK in the picker.
+TEST_F(WorksheetKeysTest, AMultiValueMenuRowTakesThePickersCombinedAnswer) {
+  WriteFile("codes.mnu", {"a", "Alpha", "b", "Beta", "c", "Gamma", "*****"});
+  const Lines rules[] = {{"D(|)", "(a)(c)"}, {"L^xy", "^xa^yc"}, {"R, ", "a, c"}};
+  for (const Lines& rule : rules) {
+    SCOPED_TRACE(rule[0]);
+    // A file per rule: the link keeps the files it fetched for the run.
+    std::string file = "codes" + std::to_string(&rule - rules) + ".wss";
+    WriteFile(file, test::SubfieldWorksheetLines(
+                        {test::WorksheetBlock("a", "Codes", "1", "codes.mnu", "", "", rule[0])}));
+    TDbRecord record = FreshRecord();
+    TWSSForm form(env_);
+    form.SetFileName(file);
+    form.SetDatabase(kDatabase);
+    form.SetTag(100);
+    form.SetOccurrence(1);
+    form.SetRecord(&record);
+    form.runDialog = [](QDialog& dialog) {
+      EXPECT_TRUE(test::ShowActive(dialog));
+      Press(Qt::Key_Insert);
+      Press(Qt::Key_Down);
+      Press(Qt::Key_Down);
+      Press(Qt::Key_Insert);
+      test::Screenshot(dialog, "multi-menu-two-marked");
+      test::Click(dynamic_cast<TMultiMnuForm&>(dialog).OKBitBtn());
+      return dialog.result();
+    };
+    ASSERT_TRUE(test::ShowActive(form));
+    Press(Qt::Key_F2);
+    EXPECT_EQ(form.CellValue(0), rule[1]);
+    test::Click(form.OKBitBtn());
+    EXPECT_EQ(test::Fields(record), Lines{"100#^a" + rule[1]});
+  }
 }
 
 }  // namespace

@@ -5,10 +5,7 @@
 #include <functional>
 
 #include "link/menu_file.h"
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
-#include "support/fake_server.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -19,23 +16,14 @@ using test::Reply;
 using test::Request;
 using V = std::vector<std::string>;
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public test::FakeServerLinkTest {
  protected:
-  void SetUp() override {
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
-    link.SetHost("127.0.0.1");
-    link.SetPort(server.PortText());
-  }
+  CommandsTest() : FakeServerLinkTest([this](const Request& r) { return AnswerTo(r, next); }) {}
   // The server answers with these data lines next.
   void Answer(V lines) { next = std::move(lines); }
   const Request& Last() { return server.Requests().back(); }
 
   V next = {"0"};
-  FakeServer server{[this](const Request& r) { return AnswerTo(r, next); }};
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   ResultList result;
 };
 

@@ -7,11 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
 #include "link/wait_view.h"
-#include "support/fake_server.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -28,20 +25,8 @@ std::string ReceiveError(const std::string& code) {
          "). Следует повторить обращение к серверу?";
 }
 
-class ExchangeTest : public ::testing::Test {
+class ExchangeTest : public test::LinkTest {
  protected:
-  void Use(FakeServer& server) {
-    link.SetHost("127.0.0.1");
-    link.SetPort(server.PortText());
-  }
-  void SetUp() override {
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
-  }
-
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   ResultList result;
 };
 

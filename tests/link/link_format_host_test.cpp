@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "format/engine.h"
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
-#include "support/fake_server.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -19,25 +16,19 @@ using test::FakeServer;
 using test::Reply;
 using test::Request;
 
-class LinkFormatHostTest : public ::testing::Test {
+class LinkFormatHostTest : public test::FakeServerLinkTest {
  protected:
+  LinkFormatHostTest()
+      : FakeServerLinkTest([](const Request& r) {
+          if (r.Code() == "L") return AnswerTo(r, {EncodeLineBreaks("'from the server: ',v200")});
+          return AnswerTo(r, {"0", "formatted remotely"});
+        }) {}
   void SetUp() override {
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
-    link.SetHost("127.0.0.1");
-    link.SetPort(server.PortText());
     RecordInit(record);
     record.entries[1].value = 3;
     RecordAddField(record, 200, "Title");
   }
 
-  FakeServer server{[](const Request& r) {
-    if (r.Code() == "L") return AnswerTo(r, {EncodeLineBreaks("'from the server: ',v200")});
-    return AnswerTo(r, {"0", "formatted remotely"});
-  }};
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   LinkFormatHost host{link};
   FormatEngine engine{&host};
   TDbRecord record;

@@ -12,10 +12,7 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
-#include "support/fake_server.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -25,23 +22,15 @@ using test::FakeServer;
 using test::Reply;
 using test::Request;
 
-class WaitFormTest : public ::testing::Test {
+class WaitFormTest : public test::LinkTest {
  protected:
-  void SetUp() override {
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
-    link.SetHost("127.0.0.1");
-  }
-  ServerLink link;
   TWaitForm form{link};
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   ResultList result;
 };
 
 TEST_F(WaitFormTest, ModalWaitEndsWithTheAnswer) {
   FakeServer server([](const Request& r) { return AnswerTo(r, {"0", "modal"}); });
-  link.SetPort(server.PortText());
+  Use(server);
   link.SetWaitNoModal(false);
 
   QWidget owner;
@@ -63,7 +52,7 @@ TEST_F(WaitFormTest, AbortButtonInModalWait) {
     if (r.HeaderCode() == "4") return Reply{};
     return Reply{"", 0, false, true};
   });
-  link.SetPort(server.PortText());
+  Use(server);
   link.SetWaitNoModal(false);
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -93,7 +82,7 @@ TEST_F(WaitFormTest, RevealedCentredAfterDelay) {
     EXPECT_EQ(form.pos(), TWaitForm::CentredOver(owner.frameGeometry(), QSize(270, 149)));
     return AnswerTo(r, {"0"});
   });
-  link.SetPort(server.PortText());
+  Use(server);
   EXPECT_EQ(link.NoOperation(result), 1);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(TWaitForm::CentredOver(QRect(100, 50, 401, 301), QSize(270, 149)), QPoint(165, 126));

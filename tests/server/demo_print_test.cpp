@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "batch/rtf_unescape.h"
 #include "batch/rtf_writer.h"
@@ -14,6 +13,7 @@
 #include "link/line_breaks.h"
 #include "rtf_reading.h"
 #include "server_harness.h"
+#include "support/demo_server.h"
 
 namespace korva::server::test {
 namespace {
@@ -29,11 +29,9 @@ std::string Document(const Lines& answer) {
 class DemoPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QString demo = QStringLiteral(KORVA_DEMO_DATA);
-    if (!QFile::exists(demo + "/store/CATALOG.sqlite")) GTEST_SKIP() << "no demo database";
-    ASSERT_TRUE(CopyTree(demo, dir_.path()));
-    server_ = std::make_unique<ServerThread>(dir_.path().toStdString());
-    client_ = std::make_unique<RawClient>(server_->Port());
+    if (!demo_.Shipped()) GTEST_SKIP() << "no demo database";
+    ASSERT_TRUE(demo_.Available());
+    client_ = std::make_unique<RawClient>(demo_.Port());
     ASSERT_EQ(client_->Register().at(0), "0");
     Lines info = client_->Send("O", {"CATALOG"});
     ASSERT_GE(info.size(), 1u);
@@ -41,14 +39,13 @@ class DemoPrintTest : public ::testing::Test {
     ASSERT_GE(records_, 5000);
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<ServerThread> server_;
+  korva::test::DemoServer demo_;
   std::unique_ptr<RawClient> client_;
   int records_ = 0;
 };
 
 TEST_F(DemoPrintTest, EveryOutputFormPrintsTheWholeCatalogue) {
-  QDir db(dir_.path() + "/db/CATALOG");
+  QDir db(QString::fromStdString(demo_.Data()) + "/db/CATALOG");
   QStringList forms = db.entryList({"*.ofm"}, QDir::Files);
   ASSERT_FALSE(forms.isEmpty());
   for (const QString& file : forms) {
@@ -73,7 +70,7 @@ TEST_F(DemoPrintTest, EveryOutputFormPrintsTheWholeCatalogue) {
 }
 
 TEST_F(DemoPrintTest, EveryStatisticsElementCountsTheWholeCatalogue) {
-  QFile menu(dir_.path() + "/db/CATALOG/stt.mnu");
+  QFile menu(QString::fromStdString(demo_.Data()) + "/db/CATALOG/stt.mnu");
   ASSERT_TRUE(menu.open(QIODevice::ReadOnly));
   std::vector<std::string> lines = SplitLines(menu.readAll().toStdString());
   std::string definitions;

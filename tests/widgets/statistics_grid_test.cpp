@@ -15,10 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "link/program_end.h"
-#include "link/prompts.h"
-#include "link/server_link.h"
-#include "support/fake_server.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -316,14 +313,7 @@ TEST_F(StatisticsGridTest, TheRunSendsWhatTheGridHolds) {
   Commit();
 
   std::vector<std::string> answer = {"0", "{\\rtf1\\ansi", "counted\\par", "}"};
-  test::FakeServer server{[&](const test::Request& r) { return test::AnswerTo(r, answer); }};
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
-  link.SetPrompts(&prompts);
-  link.SetProgramEnd(&end);
-  link.SetHost("127.0.0.1");
-  link.SetPort(server.PortText());
+  test::FakeServerLink fake([&](const test::Request& r) { return test::AnswerTo(r, answer); });
   ScriptedSaveDialog dialog;
   RecordingShellOpener shell;
   QTemporaryDir dir;
@@ -335,10 +325,10 @@ TEST_F(StatisticsGridTest, TheRunSendsWhatTheGridHolds) {
   statistics.rows = grid.Rows();
   group.selectionList = {"0", "0", "0"};
   run.workdir = dir.path().toStdString() + "/";
-  OutputServices services{prompts, dialog, shell, nullptr, [](int) { return std::string(); }};
-  ASSERT_EQ(RunStatisticsOutput(link, services, run, group, statistics), RunOutcome::kOutput);
-  ASSERT_EQ(server.Commands().size(), 1u);
-  std::vector<std::string> params = server.Commands()[0].Params();
+  OutputServices services{fake.prompts, dialog, shell, nullptr, [](int) { return std::string(); }};
+  ASSERT_EQ(RunStatisticsOutput(fake.link, services, run, group, statistics), RunOutcome::kOutput);
+  ASSERT_EQ(fake.server.Commands().size(), 1u);
+  std::vector<std::string> params = fake.server.Commands()[0].Params();
   ASSERT_GE(params.size(), 2u);
   EXPECT_EQ(params[1],
             "200,10,1000,0\x1F\x1E"
