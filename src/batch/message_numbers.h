@@ -14,8 +14,6 @@ constexpr int kSaveStatisticsTitle = 332;  // file dialog title on the statistic
 constexpr int kBadRange = 489;             // refused number range
 constexpr int kWorksheetCaption = 345;     // caption of the worksheet windows
 constexpr int kSaveListTitle = 549;        // file dialog title on the print page
-constexpr int kMissingWorksheet = 313;     // a worksheet file is missing or empty
-constexpr int kPromptTitle = 297;          // caption of a worksheet row's prompt
 
 // The main window's labels and captions.
 constexpr int kMarkedCountLabel = 66;        // "marked records:" before the count
