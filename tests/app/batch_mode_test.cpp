@@ -13,7 +13,7 @@ namespace {
 // run whose log-in is refused never fill those menus and leave both as
 // they were.
 TEST(BatchModeTest, OnlyPrintRunsRememberMenuPositions) {
-  test::DemoCatalogue demo{KORVA_DEMO_DATA};
+  test::DemoCatalogue demo;
   if (!demo.Available()) GTEST_SKIP() << "no demo database";
   struct Case {
     const char* name;

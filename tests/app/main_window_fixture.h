@@ -67,7 +67,7 @@ class MainWindowTest : public ::testing::Test {
     return ws;
   }
 
-  DemoCatalogue demo{KORVA_DEMO_DATA};
+  DemoCatalogue demo;
   ServerLink link;
   ScriptedPrompts prompts;
   RecordingProgramEnd end;

@@ -42,6 +42,7 @@
 #include "support/fake_server.h"
 #include "support/files.h"
 #include "support/libreoffice.h"
+#include "support/link_test.h"
 #include "widgets/hint_combo_box.h"
 
 namespace korva {
@@ -54,11 +55,9 @@ using test::Request;
 
 using test::ReadFileBytes;
 
-class WorkstationTest : public ::testing::Test {
+class WorkstationTest : public test::LinkTest {
  protected:
   void SetUp() override {
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
     QFile::copy(KORVA_MESSAGE_FILE, QString::fromStdString(Start() + "KORVAMSG.TXT"));
     files[CacheKey("0..zuriucw.TAB")] = "65 300 x 66\r\n192";
     files[CacheKey("10.DEMO.tabw.mnu")] = "books\r\nBooks by year\r\nauthors\r\nAuthors\r\n*****";
@@ -105,9 +104,6 @@ class WorkstationTest : public ::testing::Test {
                                           "\\f0 War and Peace / Tolstoy\\par", "}"};
   std::map<std::string, std::string> files;
   FakeServer server{[this](const Request& r) { return Answer(r); }};
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   ScriptedSaveDialog dialog;
   RecordingShellOpener shell;
 };

@@ -4,47 +4,35 @@
 // document holds.
 #pragma once
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include "batch/run_description.h"
 #include "mfn_list.h"
-#include "server_harness.h"
-#include "support/files.h"
+#include "support/demo_server.h"
 
 namespace korva::test {
 
-class DemoCatalogue {
+class DemoCatalogue : public DemoServer {
  public:
-  static constexpr char kDatabase[] = "CATALOG";
-
-  explicit DemoCatalogue(const QString& demoDirectory) {
-    if (!QFile::exists(demoDirectory + "/store/CATALOG.sqlite")) return;
-    if (!server::test::CopyTree(demoDirectory, dir_.path() + "/data")) return;
-    AddMfnList(Data() + "/db/CATALOG/");
-    server_ = std::make_unique<server::test::ServerThread>(Data());
+  DemoCatalogue() {
+    if (Available()) AddMfnList(Data() + "/db/" + kDatabase + "/");
   }
-  bool Available() const { return server_ != nullptr; }
-  std::string Data() const { return dir_.path().toStdString() + "/data"; }
-  std::string Scratch() const { return dir_.path().toStdString() + "/"; }
-  int Port() const { return server_->Port(); }
+  // A folder of the test's own beside the served data.
+  std::string Scratch() const { return scratch_.path().toStdString() + "/"; }
 
   // The log-in of the demo's librarian.
   LogInSettings LogIn() const {
     LogInSettings logIn;
     logIn.host = "127.0.0.1";
     logIn.port = std::to_string(Port());
-    logIn.user = "LIBRARIAN";
-    logIn.password = "secret";
+    logIn.user = kUser;
+    logIn.password = kPassword;
     return logIn;
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<server::test::ServerThread> server_;
+  QTemporaryDir scratch_;
 };
 
 }  // namespace korva::test

@@ -17,6 +17,7 @@
 #include "link/server_link.h"
 #include "support/fake_server.h"
 #include "support/files.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -69,13 +70,10 @@ class ScriptedWorksheets : public WorksheetService {
   int fieldsSeen = -1;
 };
 
-class ListOutputTest : public ::testing::Test {
+class ListOutputTest : public test::LinkTest {
  protected:
   void SetUp() override {
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
-    link.SetHost("127.0.0.1");
-    link.SetPort(server.PortText());
+    Use(server);
     list.name = "BRIEF";
     run.parameters = {};
     run.database = "DEMO";
@@ -97,9 +95,6 @@ class ListOutputTest : public ::testing::Test {
   FakeServer server{[this](const Request& r) {
     return AnswerTo(r, r.Code() == "K" ? searchAnswer : printAnswer);
   }};
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   ScriptedSaveDialog dialog;
   RecordingShellOpener shell;
   bool wordPresent = true;

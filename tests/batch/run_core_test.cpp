@@ -55,7 +55,7 @@ class RunCoreTest : public ::testing::Test {
     return mfns;
   }
 
-  DemoCatalogue demo{KORVA_DEMO_DATA};
+  DemoCatalogue demo;
   ServerLink link;
   ScriptedPrompts prompts;
   RecordingProgramEnd end;

@@ -12,6 +12,7 @@
 #include "link/prompts.h"
 #include "link/server_link.h"
 #include "support/fake_server.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -52,13 +53,10 @@ TEST(StatDefinition, RowsWithoutElementAreSkippedAndLinesTravelAsOne) {
   EXPECT_FALSE(StatisticsRunnable({}));
 }
 
-class StatisticsRunTest : public ::testing::Test {
+class StatisticsRunTest : public test::LinkTest {
  protected:
   void SetUp() override {
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
-    link.SetHost("127.0.0.1");
-    link.SetPort(server.PortText());
+    Use(server);
     run.database = "CATALOG";
     statistics.rows = {{"700^a - Автор", "x", "", 0}, {"101 - Язык", "3", "50", 3}};
     group.selectionList = {"0", "5", "9"};
@@ -73,9 +71,6 @@ class StatisticsRunTest : public ::testing::Test {
 
   std::vector<std::string> answer = {"0", "{\\rtf1\\ansi", "\\b 700^a\\b0\\par", "}"};
   FakeServer server{[this](const Request& r) { return AnswerTo(r, answer); }};
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   ScriptedSaveDialog dialog;
   RecordingShellOpener shell;
   QTemporaryDir dir;

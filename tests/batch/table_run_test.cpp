@@ -158,7 +158,7 @@ class TableRunTest : public ::testing::Test {
     return PrintedMfns(ReadFileBytes(demo.Scratch() + file));
   }
 
-  DemoCatalogue demo{KORVA_DEMO_DATA};
+  DemoCatalogue demo;
   ServerLink link;
   ScriptedPrompts prompts;
   RecordingProgramEnd end;
