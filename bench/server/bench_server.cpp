@@ -8,8 +8,10 @@
 // The demo catalogue's statistics elements (its stt.mnu) counted over all
 // 100,000 records and over the first 10,000 of them: "figure stat-100k" and
 // "ratio stat-100k/stat-10k", which stays near 10 while counting grows
-// linearly. Then the catalogue grown to a million records on each store
-// (scale_bench.h).
+// linearly. Beside them the floor of statistics: every record of the
+// 100,000 read once from the store with its fields decoded, "figure
+// scan-100k" and "ratio stat-100k/scan-100k". Then the catalogue grown to a million records on each
+// store (scale_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -30,6 +32,7 @@
 #include "link/wire.h"
 #include "scale_bench.h"
 #include "server/listener.h"
+#include "server/record_group.h"
 #include "server/server_core.h"
 
 namespace {
@@ -196,6 +199,24 @@ double DemoStatisticsMs(int last) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+// Every record of the 100,000 read from the store once, its fields decoded:
+// what statistics read, without the counting.
+double ScanMs() {
+  ServerCore& core = gServer->Core();
+  WorkerContext worker(core.Data(), &core.Databases());
+  Database* db = core.Databases().Open("BENCH", worker.engine);
+  size_t records = 0;
+  auto t = std::chrono::steady_clock::now();
+  ForEachGroupBatch(*db, worker, GroupSpec{}, [&records](std::vector<TDbRecord>& batch) {
+    records += batch.size();
+    return 0;
+  });
+  double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+  if (records != static_cast<size_t>(RecordTotal())) std::fprintf(stderr, "scan: %zu\n", records);
+  return ms;
+}
+
 // The same 5,000 cards formatted in the process, from records in memory.
 double InProcessDemoMs(FormatEngine& engine) {
   static std::vector<TDbRecord> records = [] {
@@ -280,14 +301,17 @@ int main(int argc, char** argv) {
   std::printf("figure in-process-format-5000: %.1f ms\n", Median(demoLocal));
   std::printf("ratio print/in-process-format: %.2f\n", Median(print) / Median(demoLocal));
 
-  std::vector<double> all, tenth;
+  std::vector<double> all, tenth, scan;
   for (int i = 0; i < 3; ++i) {
     all.push_back(DemoStatisticsMs(0));
     tenth.push_back(DemoStatisticsMs(RecordTotal() / 10));
+    scan.push_back(ScanMs());
   }
   std::printf("figure stat-100k: %.1f ms\n", Median(all));
   std::printf("figure stat-10k: %.1f ms\n", Median(tenth));
   std::printf("ratio stat-100k/stat-10k: %.2f\n", Median(all) / Median(tenth));
+  std::printf("figure scan-100k: %.1f ms\n", Median(scan));
+  std::printf("ratio stat-100k/scan-100k: %.2f\n", Median(all) / Median(scan));
   std::fflush(stdout);
   bench::RunScaleBench(KORVA_DEMO_CATALOG, EncodeLineBreaks(DemoStatisticsDefinitions()));
   benchmark::Shutdown();
