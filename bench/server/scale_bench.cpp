@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -69,6 +70,12 @@ void ResetPeakMemory() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
       .count();
@@ -77,6 +84,7 @@ double Ms(std::chrono::steady_clock::time_point since) {
 struct Sized {
   double searchMs = 0;
   double statMs = 0;
+  double statCpuMs = 0;  // this process's CPU time: the server's, without PostgreSQL's
   double dynMs = 0;
   double scanMs = 0;
   double peakMb = 0;
@@ -127,7 +135,7 @@ double DynMs(int port, const std::string& db) {
 // The median of three of each, then the peak memory of those runs.
 Sized Measure(ServerCore& core, int port, const std::string& db, const std::string& definitions) {
   ResetPeakMemory();
-  std::vector<double> search, stat, dyn, scan;
+  std::vector<double> search, stat, statCpu, dyn, scan;
   for (int i = 0; i < 3; ++i) {
     auto t = std::chrono::steady_clock::now();
     std::vector<std::string> hits = ExchangeRequest(port, "K", {db, kThreeTerms, "0", "0", ""});
@@ -135,16 +143,18 @@ Sized Measure(ServerCore& core, int port, const std::string& db, const std::stri
     if (hits.size() < 2 || hits[0] != "0")
       std::fprintf(stderr, "search answered %zu lines\n", hits.size());
     t = std::chrono::steady_clock::now();
+    double cpu = ProcessCpuMs();
     std::vector<std::string> answer =
         ExchangeRequest(port, "2", {db, definitions, "", "0", "0", "", "0", "1", "0"});
     stat.push_back(Ms(t));
+    statCpu.push_back(ProcessCpuMs() - cpu);
     if (answer.size() < 20 || answer[0] != "0")
       std::fprintf(stderr, "statistics answered %zu lines\n", answer.size());
     dyn.push_back(DynMs(port, db));
     scan.push_back(ScanMs(core, db));
   }
-  for (auto* v : {&search, &stat, &dyn, &scan}) std::sort(v->begin(), v->end());
-  return {search[1], stat[1], dyn[1], scan[1], MemoryMb("VmHWM:")};
+  for (auto* v : {&search, &stat, &statCpu, &dyn, &scan}) std::sort(v->begin(), v->end());
+  return {search[1], stat[1], statCpu[1], dyn[1], scan[1], MemoryMb("VmHWM:")};
 }
 
 struct StoreFigures {
@@ -243,6 +253,10 @@ void Print(const char* store, const StoreFigures& f, int large) {
   std::printf("figure peak-rss-%s: %.0f MB\n", big.c_str(), f.large.peakMb);
   std::printf("ratio stat-%s/stat-%s: %.2f\n", SizeName(large).c_str(), small.c_str(),
               f.large.statMs / f.small.statMs);
+  std::printf("figure stat-%s-cpu: %.1f ms\n", small.c_str(), f.small.statCpuMs);
+  std::printf("figure stat-%s-cpu: %.1f ms\n", big.c_str(), f.large.statCpuMs);
+  std::printf("ratio stat-%s/stat-%s-cpu: %.2f\n", SizeName(large).c_str(), small.c_str(),
+              f.large.statCpuMs / f.small.statCpuMs);
   std::fflush(stdout);
   std::fprintf(stderr, "scale: load average %.2f after the %s figures\n", LoadAverage(), store);
 }

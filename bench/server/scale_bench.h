@@ -8,7 +8,10 @@
 //   figure search-3-terms-1M-STORE, figure scan-100k-STORE, figure scan-1M-STORE,
 //   figure stat-100k-STORE, figure stat-1M-STORE, figure dyn-100k-STORE,
 //   figure dyn-1M-STORE, figure peak-rss-100k-STORE, figure peak-rss-1M-STORE,
-//   ratio stat-1M/stat-100k-STORE
+//   ratio stat-1M/stat-100k-STORE, and the statistics again in this
+//   process's CPU time (the server's, without PostgreSQL's):
+//   figure stat-100k-STORE-cpu, figure stat-1M-STORE-cpu,
+//   ratio stat-1M/stat-100k-STORE-cpu
 // and ratio stat-1M-pg/stat-1M-sqlite. The PostgreSQL store is a throw-away
 // cluster of the bench's own, or KORVA_BENCH_PG_URI (a database of its own).
 // KORVA_BENCH_SCALE sets the large size, the small one being a tenth of it,
