@@ -1,6 +1,7 @@
 #include "server/statistics_tally.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/text.h"
 #include "server/term_index.h"
@@ -115,10 +116,14 @@ int ElementCounter::Count(TDbRecord& record, Tally& tally) {
     bytes += field->text.size();
     // The engine's output ends at a NUL byte, and "[[" may be markup it
     // converts.
-    for (size_t i = 0; i < field->text.size(); ++i) {
-      char c = field->text[i];
-      if (c == '\0' || (c == '[' && i + 1 < field->text.size() && field->text[i + 1] == '['))
-        return CountByEngine(record, tally);
+    const char* text = field->text.data();
+    const size_t size = field->text.size();
+    if (std::memchr(text, '\0', size) != nullptr) return CountByEngine(record, tally);
+    for (const char* bracket = static_cast<const char*>(std::memchr(text, '[', size));
+         bracket != nullptr && bracket + 1 < text + size;
+         bracket = static_cast<const char*>(
+             std::memchr(bracket + 1, '[', static_cast<size_t>(text + size - bracket - 1)))) {
+      if (bracket[1] == '[') return CountByEngine(record, tally);
     }
   }
   if (occurrences == 0) return 0;
