@@ -14,6 +14,7 @@
 #include "server/record_group.h"
 #include "server/rtf_document.h"
 #include "server/server_core.h"
+#include "server/statistics_tally.h"
 #include "server/term_index.h"
 
 namespace korva::server {
@@ -25,20 +26,6 @@ struct Definition {
   int cut = 10;
   int limit = 1000;
   int order = 0;
-  std::string prepared;
-};
-
-// Looks values up by view, without making a string of each one counted.
-struct ViewHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-struct Tally {
-  // value -> position in values
-  std::unordered_map<std::string, size_t, ViewHash, std::equal_to<>> index;
-  std::vector<std::pair<std::string, size_t>> values;  // in order of first appearance
-  size_t counted = 0;
 };
 
 // "element,first,second,sort", read from the right: the element may be a
@@ -72,25 +59,6 @@ std::optional<Definition> ParseDefinition(std::string_view line) {
   d.limit = std::max(0, numbers[1]);
   d.order = numbers[2] < 0 || numbers[2] > 3 ? 0 : numbers[2];
   return d;
-}
-
-// A tag with an optional subfield ("700", "700^a") becomes the format that
-// puts every occurrence on a line of its own; anything else is a format.
-std::string ElementFormat(const std::string& element) {
-  size_t digits = 0;
-  while (digits < element.size() && element[digits] >= '0' && element[digits] <= '9') ++digits;
-  bool tag = digits > 0 && digits <= 5 &&
-             (digits == element.size() || (element.size() == digits + 2 && element[digits] == '^'));
-  if (!tag) return element;
-  return "(v" + element + "/)";
-}
-
-// The first `count` characters of a UTF-8 text.
-std::string_view CutCharacters(std::string_view text, int count) {
-  if (count <= 0) return text;
-  size_t pos = 0;
-  for (int n = 0; n < count && pos < text.size(); ++n) DecodeUtf8(text, pos);
-  return text.substr(0, pos);
 }
 
 // The descriptions of stt.mnu, to title each table.
@@ -219,42 +187,15 @@ void WriteDistribution(RtfDocument& doc, const DocumentTexts& texts, const Tally
                true);
 }
 
-// The definitions of the request (parameter 1, one per line) with their
-// formats prepared; lines that define nothing are passed over.
-std::vector<Definition> ReadDefinitions(WorkerContext& worker, const Database& db,
-                                        const Request& request) {
+// The definitions of the request (parameter 1, one per line); lines that
+// define nothing are passed over.
+std::vector<Definition> ReadDefinitions(const Request& request) {
   std::vector<Definition> definitions;
   for (const std::string& line : SplitLines(DecodeLineBreaks(request.Param(1)))) {
     std::optional<Definition> d = ParseDefinition(line);
-    if (!d) continue;
-    d->prepared =
-        worker.engine.PrepareFormat(db.Name(), FormatForEngine(ElementFormat(d->element)));
-    definitions.push_back(std::move(*d));
+    if (d) definitions.push_back(std::move(*d));
   }
   return definitions;
-}
-
-// Counts every line of one record's output as a value, cut to `cut`
-// characters; blank lines count nothing.
-void CountValues(std::string_view output, int cut, Tally& tally) {
-  std::string_view rest = output;
-  while (!rest.empty()) {
-    size_t end = rest.find_first_of("\r\n");
-    std::string_view raw = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    std::string converted;
-    if (!IsValidUtf8(raw)) raw = converted = CodePage::Windows1251().ToUtf8(raw);
-    std::string_view value =
-        Trim(CutCharacters(Trim(raw, kBlanksAndBreaks), cut), kBlanksAndBreaks);
-    if (value.empty()) continue;
-    ++tally.counted;
-    auto it = tally.index.find(value);
-    if (it == tally.index.end()) {
-      it = tally.index.emplace(std::string(value), tally.values.size()).first;
-      tally.values.emplace_back(std::string(value), 0);
-    }
-    ++tally.values[it->second].second;
-  }
 }
 
 // One tally per definition over the group's records; `records` counts them.
@@ -263,17 +204,20 @@ int CountGroup(WorkerContext& worker, Database& db, const GroupSpec& spec,
                const std::vector<Definition>& definitions, std::vector<Tally>& tallies,
                size_t& records) {
   tallies.assign(definitions.size(), Tally{});
-  std::string output;
-  // Definition by definition over each batch of records: the engine keeps
-  // a format scanned while it runs over many records, and would scan again
+  std::vector<ElementCounter> counters;
+  counters.reserve(definitions.size());
+  for (const Definition& d : definitions)
+    counters.emplace_back(worker.engine, db.Name(), d.element, d.cut);
+  // Each record is read once, and every definition counted over it in that
+  // pass. Definition by definition over each batch: the engine keeps a
+  // format scanned while it runs over many records, and would scan again
   // at every switch between definitions.
   return ForEachGroupBatch(db, worker, spec, [&](std::vector<TDbRecord>& batch) {
     records += batch.size();
-    for (size_t d = 0; d < definitions.size(); ++d) {
+    for (size_t d = 0; d < counters.size(); ++d) {
       for (TDbRecord& record : batch) {
-        int c = worker.engine.FormatRecord(record, db.Name(), {}, definitions[d].prepared, output);
+        int c = counters[d].Count(record, tallies[d]);
         if (c != 0) return c;
-        CountValues(output, definitions[d].cut, tallies[d]);
       }
     }
     return 0;
@@ -310,7 +254,7 @@ void RunStatistics(ServerCore& core, const Request& request, WorkerContext& work
     out.assign(1, std::to_string(kErrNoDatabase));
     return;
   }
-  std::vector<Definition> definitions = ReadDefinitions(worker, *db, request);
+  std::vector<Definition> definitions = ReadDefinitions(request);
   if (definitions.empty()) {
     out.assign(1, std::to_string(kErrBadParameters));
     return;

@@ -340,22 +340,14 @@ bool ImportFile(const fs::path& dataDir, std::string_view dbName, const fs::path
     return false;
   }
   Indexer indexer = db->MakeIndexer(context.engine);
-  int failed = 0;
-  bool committed = db->Store().RunInTransaction([&]() {
-    for (std::vector<Field>& fields : records) {
-      StoredRecord record;
-      record.fields = std::move(fields);
-      if (db->Store().Write(record, 0, indexer) != RecordStore::WriteStatus::kOk) ++failed;
-    }
-  });
-  if (!committed) {
+  std::vector<StoredRecord> stored(records.size());
+  for (size_t i = 0; i < records.size(); ++i) stored[i].fields = std::move(records[i]);
+  if (!db->Store().AddMany(stored, indexer)) {
     *error = "the database refused the records (nothing stored)";
     report.rejected += static_cast<int>(records.size());
     return false;
   }
-  report.stored = static_cast<int>(records.size()) - failed;
-  report.rejected += failed;
-  if (failed > 0) report.problems.push_back(std::to_string(failed) + " records not written");
+  report.stored = static_cast<int>(records.size());
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "server/pg_store.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <set>
@@ -83,10 +84,17 @@ std::vector<StoredRecord> PgStore::ReadMany(const int32_t* mfns, size_t count) {
   std::vector<StoredRecord> records;
   if (count == 0) return records;
   // One statement for the lot: a round trip per record would cost more than
-  // reading it.
-  PgResult r = connection_->Exec(
-      "SELECT mfn, status, version, fields FROM korva_records WHERE db = $1 AND mfn = ANY($2)",
-      PgParams().Int(id_).IntArray(std::vector<int32_t>(mfns, mfns + count)));
+  // reading it. MFNs close together in order (a whole database, a range of
+  // it) are one range of the primary key.
+  PgResult r = IsDenseAscending(mfns, count)
+                   ? connection_->Exec(
+                         "SELECT mfn, status, version, fields FROM korva_records "
+                         "WHERE db = $1 AND mfn BETWEEN $2 AND $3",
+                         PgParams().Int(id_).Int(mfns[0]).Int(mfns[count - 1]))
+                   : connection_->Exec(
+                         "SELECT mfn, status, version, fields FROM korva_records "
+                         "WHERE db = $1 AND mfn = ANY($2)",
+                         PgParams().Int(id_).IntArray(std::vector<int32_t>(mfns, mfns + count)));
   std::unordered_map<int32_t, int> rowOf;
   rowOf.reserve(static_cast<size_t>(r.Rows()));
   for (int row = 0; row < r.Rows(); ++row) rowOf[r.Int(row, 0)] = row;
@@ -246,6 +254,92 @@ bool PgStore::RunInTransaction(const std::function<void()>& fn) {
     return false;
   } catch (...) {
     connection_->Rollback();
+    throw;
+  }
+}
+
+void PgStore::AddChunk(StoredRecord* records, size_t count, const Indexer& indexer) {
+  PgResult r = connection_->Exec(
+      "UPDATE korva_databases SET last_mfn = last_mfn + $2 WHERE id = $1 RETURNING last_mfn",
+      PgParams().Int(id_).Int(static_cast<int32_t>(count)));
+  if (r.Rows() != 1) throw StoreError("the database has no row in korva_databases");
+  int32_t mfn = r.Int(0, 0) - static_cast<int32_t>(count);
+  for (size_t i = 0; i < count; ++i) {
+    records[i].mfn = ++mfn;
+    records[i].version = 1;
+  }
+  // The records go in before they are indexed: an indexer that reads
+  // another record of the batch finds it, as it would one by one.
+  PutRecords(std::vector<StoredRecord>(records, records + count));
+  std::vector<std::string> termStore;
+  std::vector<int32_t> mfns, tags, occurrences, positions;
+  // A term's count grows by the records of the chunk it points to.
+  std::map<std::string, int32_t> delta;
+  std::vector<Posting> postings;
+  for (size_t i = 0; i < count; ++i) {
+    if (!indexer || records[i].status != 0) continue;
+    std::set<std::string_view> seen;
+    size_t before = postings.size();
+    for (Posting& p : indexer(records[i])) {
+      if (p.term.empty()) continue;
+      p.mfn = records[i].mfn;
+      postings.push_back(std::move(p));
+    }
+    for (size_t k = before; k < postings.size(); ++k)
+      if (seen.insert(postings[k].term).second) ++delta[postings[k].term];
+  }
+  if (postings.empty()) return;
+  std::vector<std::string_view> terms;
+  terms.reserve(postings.size());
+  for (const Posting& p : postings) {
+    terms.push_back(p.term);
+    mfns.push_back(p.mfn);
+    tags.push_back(p.tag);
+    occurrences.push_back(p.occurrence);
+    positions.push_back(p.position);
+  }
+  connection_->Exec(
+      "INSERT INTO korva_postings(db, term, mfn, tag, occ, pos) SELECT $1, t, m, g, o, p "
+      "FROM unnest($2::bytea[], $3::int4[], $4::int4[], $5::int4[], $6::int4[]) "
+      "AS u(t, m, g, o, p) ON CONFLICT DO NOTHING",
+      PgParams()
+          .Int(id_)
+          .BytesArray(terms)
+          .IntArray(mfns)
+          .IntArray(tags)
+          .IntArray(occurrences)
+          .IntArray(positions));
+  std::vector<std::string_view> changed;
+  std::vector<int32_t> by;
+  for (const auto& [t, d] : delta) {
+    changed.push_back(t);
+    by.push_back(d);
+  }
+  // In term order, as a single write's counts: concurrent writers lock
+  // shared terms in one order.
+  connection_->Exec(
+      "INSERT INTO korva_terms(db, term, records) "
+      "SELECT $1, t, d FROM unnest($2::bytea[], $3::int4[]) AS u(t, d) ORDER BY t "
+      "ON CONFLICT (db, term) DO UPDATE SET records = korva_terms.records + EXCLUDED.records",
+      PgParams().Int(id_).BytesArray(changed).IntArray(by));
+}
+
+bool PgStore::AddMany(std::vector<StoredRecord>& records, const Indexer& indexer) {
+  std::lock_guard lock(mutex_);
+  try {
+    connection_->Begin();
+    for (size_t at = 0; at < records.size(); at += kChunk)
+      AddChunk(records.data() + at, std::min(records.size() - at, static_cast<size_t>(kChunk)),
+               indexer);
+    connection_->Commit();
+    return true;
+  } catch (const StoreError&) {
+    connection_->Rollback();
+    for (StoredRecord& record : records) record.mfn = 0;
+    return false;
+  } catch (...) {
+    connection_->Rollback();
+    for (StoredRecord& record : records) record.mfn = 0;
     throw;
   }
 }

@@ -37,6 +37,9 @@ class PgStore : public RecordStore {
   std::vector<StoredRecord> ReadMany(const int32_t* mfns, size_t count) override;
   WriteStatus Write(StoredRecord& record, int32_t expectedVersion, const Indexer& indexer) override;
   bool RunInTransaction(const std::function<void()>& fn) override;
+  // A batch of records, their postings and their term counts per statement
+  // (a thousand records at a time) inside one transaction.
+  bool AddMany(std::vector<StoredRecord>& records, const Indexer& indexer) override;
   bool Reindex(const Indexer& indexer) override;
   std::optional<std::string> Meta(std::string_view key) override;
   void SetMeta(std::string_view key, std::string_view value) override;
@@ -61,6 +64,7 @@ class PgStore : public RecordStore {
   WriteStatus WriteOnce(StoredRecord& record, int32_t expectedVersion, const Indexer& indexer);
   void ReplacePostings(int32_t mfn, bool fresh, const std::vector<Posting>& postings);
   void PutRecords(const std::vector<StoredRecord>& records);
+  void AddChunk(StoredRecord* records, size_t count, const Indexer& indexer);
 
   std::unique_ptr<PgConnection> connection_;
   int32_t id_;

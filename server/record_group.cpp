@@ -106,31 +106,69 @@ int FormatFirstLine(WorkerContext& worker, Database& db, TDbRecord& record,
   return 0;
 }
 
+namespace {
+
+// The MFN bounds of a group that nothing but bounds narrows (no
+// expression, no list of MFNs): such a group is read as a range of the
+// database, without listing its MFNs first. False for any other group.
+bool GroupRange(Database& db, const GroupSpec& spec, int32_t& low, int32_t& high) {
+  if (!spec.expression.empty()) return false;
+  low = spec.low;
+  high = spec.high;
+  if (!spec.tail.empty() && !(IsAllZeroLine(spec.tail[0]) && spec.tail.size() == 1)) {
+    if (Trimmed(spec.tail[0]) != "0") return false;
+    int32_t a = spec.tail.size() > 1 ? std::max(0, Number(spec.tail[1])) : 0;
+    int32_t b = spec.tail.size() > 2 ? std::max(0, Number(spec.tail[2])) : 0;
+    if (a > 0) low = std::max(low, a);
+    if (b > 0) high = high > 0 ? std::min(high, b) : b;
+  }
+  low = std::max(low, 1);
+  int32_t last = db.Store().MaxMfn();
+  high = high > 0 ? std::min(high, last) : last;
+  return true;
+}
+
+}  // namespace
+
 int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec,
                       const GroupBatchFn& fn) {
-  int code = 0;
-  std::vector<int32_t> mfns = GroupCandidates(db, spec, code);
-  if (code != 0) return code;
   std::string sequential;
   if (!spec.sequentialFormat.empty())
     sequential = worker.engine.PrepareFormat(db.Name(), FormatForEngine(spec.sequentialFormat));
   std::string line;
   std::vector<TDbRecord> records;
-  for (size_t batch = 0; batch < mfns.size(); batch += kReadBatch) {
-    size_t n = std::min(kReadBatch, mfns.size() - batch);
+  // The active records of one batch of MFNs, through the second format.
+  auto batch = [&](const int32_t* mfns, size_t n) {
     records.clear();
-    for (StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
+    for (StoredRecord& stored : db.Store().ReadMany(mfns, n)) {
       if (stored.status != 0) continue;
       TDbRecord record = ToDbRecord(std::move(stored));
       if (!spec.sequentialFormat.empty()) {
-        code = FormatFirstLine(worker, db, record, sequential, line);
+        int code = FormatFirstLine(worker, db, record, sequential, line);
         if (code != 0) return code;
         if (line != "1") continue;
       }
       records.push_back(std::move(record));
     }
-    if (records.empty()) continue;
-    code = fn(records);
+    return records.empty() ? 0 : fn(records);
+  };
+  int32_t low = 0, high = 0;
+  if (GroupRange(db, spec, low, high)) {
+    std::vector<int32_t> mfns;
+    for (int64_t from = low; from <= high; from += static_cast<int64_t>(kReadBatch)) {
+      int64_t to = std::min<int64_t>(high, from + static_cast<int64_t>(kReadBatch) - 1);
+      mfns.clear();
+      for (int64_t mfn = from; mfn <= to; ++mfn) mfns.push_back(static_cast<int32_t>(mfn));
+      int code = batch(mfns.data(), mfns.size());
+      if (code != 0) return code;
+    }
+    return 0;
+  }
+  int code = 0;
+  std::vector<int32_t> mfns = GroupCandidates(db, spec, code);
+  if (code != 0) return code;
+  for (size_t at = 0; at < mfns.size(); at += kReadBatch) {
+    code = batch(mfns.data() + at, std::min(kReadBatch, mfns.size() - at));
     if (code != 0) return code;
   }
   return 0;

@@ -60,6 +60,7 @@ CREATE TABLE IF NOT EXISTS postings(
   term BLOB NOT NULL, mfn INTEGER NOT NULL, tag INTEGER NOT NULL, occ INTEGER NOT NULL,
   pos INTEGER NOT NULL, PRIMARY KEY(term, mfn, tag, occ, pos)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS postings_by_mfn ON postings(mfn);
+CREATE INDEX IF NOT EXISTS records_by_status ON records(status);
 CREATE TABLE IF NOT EXISTS terms(term BLOB PRIMARY KEY, records INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value BLOB);
 )sql";
@@ -155,17 +156,29 @@ std::vector<StoredRecord> SqliteStore::ReadMany(const int32_t* mfns, size_t coun
   // One read transaction and one statement for the lot: per-record
   // transactions would take and drop the file's read lock every time.
   bool ownTransaction = transactionDepth_ == 0 && Exec("BEGIN");
-  {
-    Statement s(db_, "SELECT status, version, fields FROM records WHERE mfn = ?");
+  auto take = [&](Statement& s, int32_t mfn) {
+    StoredRecord& record = records.emplace_back();
+    record.mfn = mfn;
+    record.status = static_cast<int32_t>(s.Int(1));
+    record.version = static_cast<int32_t>(s.Int(2));
+    record.fields = DecodeFields(s.BlobView(3));
+  };
+  if (IsDenseAscending(mfns, count)) {
+    // MFNs close together in order (a whole database, a range of it): one
+    // walk along the table instead of a descent from its root for each.
+    Statement s(db_, "SELECT mfn, status, version, fields FROM records WHERE mfn BETWEEN ? AND ?");
+    s.Bind(1, mfns[0]).Bind(2, mfns[count - 1]);
+    size_t next = 0;
+    while (s.Step()) {
+      auto mfn = static_cast<int32_t>(s.Int(0));
+      while (next < count && mfns[next] < mfn) ++next;
+      if (next < count && mfns[next] == mfn) take(s, mfn);
+    }
+  } else {
+    Statement s(db_, "SELECT mfn, status, version, fields FROM records WHERE mfn = ?");
     for (size_t i = 0; i < count; ++i) {
       s.Bind(1, mfns[i]);
-      if (s.Step()) {
-        StoredRecord& record = records.emplace_back();
-        record.mfn = mfns[i];
-        record.status = static_cast<int32_t>(s.Int(0));
-        record.version = static_cast<int32_t>(s.Int(1));
-        record.fields = DecodeFields(s.BlobView(2));
-      }
+      if (s.Step()) take(s, mfns[i]);
       s.Reset();
     }
   }

@@ -17,6 +17,32 @@ uint32_t GetInt(std::string_view in, size_t pos) {
 
 }  // namespace
 
+bool IsDenseAscending(const int32_t* mfns, size_t count) {
+  if (count < 2) return false;
+  for (size_t i = 1; i < count; ++i)
+    if (mfns[i] <= mfns[i - 1]) return false;
+  return static_cast<int64_t>(mfns[count - 1]) - mfns[0] < 2 * static_cast<int64_t>(count);
+}
+
+bool RecordStore::AddMany(std::vector<StoredRecord>& records, const Indexer& indexer) {
+  bool stored = false;
+  try {
+    stored = RunInTransaction([&] {
+      for (StoredRecord& record : records) {
+        record.mfn = 0;
+        // Throwing rolls the whole batch back.
+        if (Write(record, 0, indexer) != WriteStatus::kOk)
+          throw StoreError("a record of the batch was not stored");
+      }
+    });
+  } catch (const StoreError&) {
+    stored = false;
+  }
+  if (!stored)
+    for (StoredRecord& record : records) record.mfn = 0;
+  return stored;
+}
+
 std::string EncodeFields(const std::vector<Field>& fields) {
   std::string out;
   for (const Field& f : fields) {

@@ -73,6 +73,13 @@ class RecordStore {
   // join that transaction. Returns false when the commit failed.
   virtual bool RunInTransaction(const std::function<void()>& fn) = 0;
 
+  // Adds every record as a new one (MFNs given in order, version 1) with
+  // its postings, all or nothing: the bulk path of import and generated
+  // catalogues. A store may take the records a batch per statement; this
+  // default writes them one by one in one transaction. On false nothing was
+  // stored and the records keep MFN 0.
+  virtual bool AddMany(std::vector<StoredRecord>& records, const Indexer& indexer);
+
   // Rebuilds every posting with the indexer (after the field selection changed).
   virtual bool Reindex(const Indexer& indexer) = 0;
   virtual std::optional<std::string> Meta(std::string_view key) = 0;
@@ -99,6 +106,11 @@ class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Whether MFNs are strictly ascending and close together (at most twice
+// as far apart, first to last, as there are of them): a batch a store reads
+// better by walking a range of its table than by a lookup per MFN.
+bool IsDenseAscending(const int32_t* mfns, size_t count);
 
 // The fields of a record as one byte string, as both stores keep them.
 std::string EncodeFields(const std::vector<Field>& fields);

@@ -8,8 +8,11 @@
 // The demo catalogue's statistics elements (its stt.mnu) counted over all
 // 100,000 records and over the first 10,000 of them: "figure stat-100k" and
 // "ratio stat-100k/stat-10k", which stays near 10 while counting grows
-// linearly. Then the catalogue grown to a million records on each store
-// (scale_bench.h).
+// linearly. Beside them the floor of statistics: every record of the
+// 100,000 read once from the store with its fields decoded, "figure
+// scan-100k" and "ratio stat-100k/scan-100k", and the three again in the
+// process's CPU time ("-cpu"). Then the catalogue grown to a million
+// records on each store (scale_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "catalogue_card.h"
@@ -30,6 +34,7 @@
 #include "link/wire.h"
 #include "scale_bench.h"
 #include "server/listener.h"
+#include "server/record_group.h"
 #include "server/server_core.h"
 
 namespace {
@@ -185,15 +190,56 @@ std::string DemoStatisticsDefinitions() {
   return definitions;
 }
 
-// "2": the demo's elements over the records with MFN up to `last` (0: all).
-double DemoStatisticsMs(int last) {
-  static const std::string definitions = EncodeLineBreaks(DemoStatisticsDefinitions());
+// The CPU time of the whole process (client and server threads), in ms:
+// what the machine's other work does not stretch.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Timed {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+template <typename Fn>
+Timed Time(Fn&& fn) {
+  double cpu = ProcessCpuMs();
   auto t = std::chrono::steady_clock::now();
-  std::vector<std::string> answer =
-      gServer->Send("2", {"BENCH", definitions, "", "0", "0", "", "0", "1", std::to_string(last)});
+  fn();
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count(),
+          ProcessCpuMs() - cpu};
+}
+
+// "2": the demo's elements over the records with MFN up to `last` (0: all).
+Timed DemoStatistics(int last) {
+  static const std::string definitions = EncodeLineBreaks(DemoStatisticsDefinitions());
+  std::vector<std::string> answer;
+  Timed timed = Time([&] {
+    answer = gServer->Send(
+        "2", {"BENCH", definitions, "", "0", "0", "", "0", "1", std::to_string(last)});
+  });
   if (answer.size() < 20 || answer[0] != "0")
     std::fprintf(stderr, "statistics of %d: %zu lines\n", last, answer.size());
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+  return timed;
+}
+
+// Every record of the 100,000 read from the store once, its fields decoded:
+// what statistics read, without the counting.
+Timed Scan() {
+  ServerCore& core = gServer->Core();
+  WorkerContext worker(core.Data(), &core.Databases());
+  Database* db = core.Databases().Open("BENCH", worker.engine);
+  size_t records = 0;
+  Timed timed = Time([&] {
+    ForEachGroupBatch(*db, worker, GroupSpec{}, [&records](std::vector<TDbRecord>& batch) {
+      records += batch.size();
+      return 0;
+    });
+  });
+  if (records != static_cast<size_t>(RecordTotal())) std::fprintf(stderr, "scan: %zu\n", records);
+  return timed;
 }
 
 // The same 5,000 cards formatted in the process, from records in memory.
@@ -280,14 +326,25 @@ int main(int argc, char** argv) {
   std::printf("figure in-process-format-5000: %.1f ms\n", Median(demoLocal));
   std::printf("ratio print/in-process-format: %.2f\n", Median(print) / Median(demoLocal));
 
-  std::vector<double> all, tenth;
+  std::vector<double> all, tenth, scan, allCpu, scanCpu;
   for (int i = 0; i < 3; ++i) {
-    all.push_back(DemoStatisticsMs(0));
-    tenth.push_back(DemoStatisticsMs(RecordTotal() / 10));
+    Timed whole = DemoStatistics(0);
+    all.push_back(whole.wallMs);
+    allCpu.push_back(whole.cpuMs);
+    tenth.push_back(DemoStatistics(RecordTotal() / 10).wallMs);
+    Timed read = Scan();
+    scan.push_back(read.wallMs);
+    scanCpu.push_back(read.cpuMs);
   }
   std::printf("figure stat-100k: %.1f ms\n", Median(all));
   std::printf("figure stat-10k: %.1f ms\n", Median(tenth));
   std::printf("ratio stat-100k/stat-10k: %.2f\n", Median(all) / Median(tenth));
+  std::printf("figure scan-100k: %.1f ms\n", Median(scan));
+  std::printf("ratio stat-100k/scan-100k: %.2f\n", Median(all) / Median(scan));
+  // The same in CPU time, which a loaded machine does not stretch.
+  std::printf("figure stat-100k-cpu: %.1f ms\n", Median(allCpu));
+  std::printf("figure scan-100k-cpu: %.1f ms\n", Median(scanCpu));
+  std::printf("ratio stat-100k/scan-100k-cpu: %.2f\n", Median(allCpu) / Median(scanCpu));
   std::fflush(stdout);
   bench::RunScaleBench(KORVA_DEMO_CATALOG, EncodeLineBreaks(DemoStatisticsDefinitions()));
   benchmark::Shutdown();

@@ -12,21 +12,34 @@
 
 namespace korva::bench {
 
-void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int total, int first) {
+std::string GeneratedEntryDate(int index) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", 2005 + index % 20, index / 20 % 12 + 1,
+                index / 240 % 28 + 1);
+  return date;
+}
+
+void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int total, int first,
+                               bool entryDates) {
   server::WorkerContext worker(core.Data(), &core.Databases());
   server::Database* db = core.Databases().Open(name, worker.engine);
   server::Indexer indexer = db->MakeIndexer(worker.engine);
   auto started = std::chrono::steady_clock::now();
-  for (int batch = first; batch < total; batch += 5000) {
-    db->Store().RunInTransaction([&] {
-      for (int i = batch; i < std::min(total, batch + 5000); ++i) {
-        TDbRecord generated = GenerateCatalogueRecord(static_cast<unsigned>(i));
-        server::StoredRecord record;
-        for (size_t e = 4; e < generated.entries.size(); ++e)
-          record.fields.push_back({generated.entries[e].value, generated.entries[e].text});
-        db->Store().Write(record, 0, indexer);
-      }
-    });
+  std::vector<server::StoredRecord> batch;
+  for (int at = first; at < total; at += 5000) {
+    batch.clear();
+    for (int i = at; i < std::min(total, at + 5000); ++i) {
+      TDbRecord generated = GenerateCatalogueRecord(static_cast<unsigned>(i));
+      server::StoredRecord& record = batch.emplace_back();
+      for (size_t e = 4; e < generated.entries.size(); ++e)
+        record.fields.push_back({generated.entries[e].value, generated.entries[e].text});
+      if (entryDates) record.fields.push_back({907, "^c" + GeneratedEntryDate(i)});
+    }
+    if (!db->Store().AddMany(batch, indexer)) {
+      std::fprintf(stderr, "%s: the store refused records %d to %zu\n", name, at + 1,
+                   at + batch.size());
+      return;
+    }
   }
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -19,10 +19,15 @@ class Listener;
 namespace korva::bench {
 
 // Writes generated catalogue records (GenerateCatalogueRecord first …
-// total − 1) into database `name`, indexed by its field selection; reports
-// the time taken on stderr.
-void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int total,
-                               int first = 0);
+// total − 1) into database `name`, indexed by its field selection, through
+// the store's bulk path; reports the time taken on stderr. With
+// `entryDates`, each record also gets the date it was entered (907^c,
+// yyyymmdd): twenty years, spread evenly over the months.
+void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int total, int first = 0,
+                               bool entryDates = false);
+
+// The date record `index` (from 0) of a generated catalogue was entered.
+std::string GeneratedEntryDate(int index);
 
 // One request to a server on 127.0.0.1 as client "bench" of user BENCH
 // (password "bench"); the answer's data lines, empty when none came.

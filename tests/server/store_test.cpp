@@ -147,6 +147,75 @@ TEST_P(StoreTest, ConcurrentWritersThroughSeparateConnectionsLoseNothing) {
     EXPECT_EQ(store_->TermMfns("K=T" + std::to_string(t)).size(), static_cast<size_t>(kEach));
 }
 
+// The bulk path: more records than one statement takes, after a record
+// written singly, with a term all of them share.
+TEST_P(StoreTest, ManyRecordsAddedAtOnceAreStoredAndIndexedAsOneByOne) {
+  ASSERT_EQ(Add({{1, "SHARED"}}), 1);
+  std::vector<StoredRecord> batch(2500);
+  for (size_t i = 0; i < batch.size(); ++i)
+    batch[i].fields = {{1, "SHARED"}, {2, "R" + std::to_string(i)}};
+  batch[7].status = 1;  // stored as it is, and not indexed
+  ASSERT_TRUE(store_->AddMany(batch, FieldIndexer));
+  for (size_t i = 0; i < batch.size(); ++i) ASSERT_EQ(batch[i].mfn, static_cast<int32_t>(i) + 2);
+  EXPECT_EQ(store_->MaxMfn(), 2501);
+  EXPECT_EQ(store_->RecordCount(), 2500);
+  std::optional<StoredRecord> last = store_->Read(2501);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->version, 1);
+  EXPECT_EQ(last->fields[1].text, "R2499");
+  EXPECT_EQ(store_->Read(9)->status, 1);
+  std::vector<TermCount> shared = store_->TermsForward("K=SHARED", 1);
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(shared[0].records, 2500);
+  EXPECT_EQ(store_->TermMfns("K=R1234"), (std::vector<int32_t>{1236}));
+  EXPECT_TRUE(store_->TermMfns("K=R7").empty());
+  EXPECT_EQ(Add({{1, "AFTER"}}), 2502);
+}
+
+TEST_P(StoreTest, ABatchThatFailsPartWayStoresNothing) {
+  Add({{1, "FIRST"}});
+  std::vector<StoredRecord> batch(1500);
+  for (size_t i = 0; i < batch.size(); ++i) batch[i].fields = {{1, "B" + std::to_string(i)}};
+  Indexer failing = [](const StoredRecord& r) {
+    if (r.fields[0].text == "B1200") throw StoreError("the indexer could not read a record");
+    return FieldIndexer(r);
+  };
+  EXPECT_FALSE(store_->AddMany(batch, failing));
+  for (const StoredRecord& r : batch) ASSERT_EQ(r.mfn, 0);
+  EXPECT_EQ(store_->RecordCount(), 1);
+  EXPECT_EQ(store_->MaxMfn(), 1);
+  EXPECT_TRUE(store_->TermMfns("K=B0").empty());
+  EXPECT_EQ(Add({{1, "NEXT"}}), 2);
+}
+
+// Records asked for in order and close together are read as a range; any
+// other batch one by one. Both give what was asked, in the order asked.
+TEST_P(StoreTest, ReadsABatchInTheOrderAsked) {
+  for (int i = 1; i <= 40; ++i) Add({{1, "R" + std::to_string(i)}});
+  StoredRecord gone = *store_->Read(5);
+  gone.status = 1;
+  ASSERT_EQ(store_->Write(gone, 1, FieldIndexer), RecordStore::WriteStatus::kOk);
+  auto mfnsOf = [](const std::vector<StoredRecord>& records) {
+    std::vector<int32_t> mfns;
+    for (const StoredRecord& r : records) mfns.push_back(r.mfn);
+    return mfns;
+  };
+  using V = std::vector<int32_t>;
+  const std::vector<V> batches = {
+      {3, 4, 5, 6, 8, 41},  // dense: the deleted record comes back with its status
+      {1, 40},              // far apart
+      {9, 2, 9, 77, 3},     // unordered, repeated, missing
+      {12},
+  };
+  const std::vector<V> expected = {{3, 4, 5, 6, 8}, {1, 40}, {9, 2, 9, 3}, {12}};
+  for (size_t b = 0; b < batches.size(); ++b) {
+    std::vector<StoredRecord> read = store_->ReadMany(batches[b].data(), batches[b].size());
+    EXPECT_EQ(mfnsOf(read), expected[b]) << b;
+    for (const StoredRecord& r : read) EXPECT_EQ(r.fields[0].text, "R" + std::to_string(r.mfn));
+  }
+  EXPECT_EQ(store_->ReadMany(batches[0].data(), batches[0].size())[2].status, 1);
+}
+
 TEST(FieldBlob, DamagedBlobEndsTheRecordInsteadOfOverrunning) {
   std::string blob = EncodeFields({{1, "abc"}, {2, "defg"}});
   EXPECT_EQ(DecodeFields(blob).size(), 2u);
