@@ -8,16 +8,18 @@
 namespace korva {
 
 Evaluator::Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName,
-                     std::string_view text, std::string& out, TokenCache* cache)
+                     std::string_view text, std::string& out, FormatPlan* plan)
     : engine_(engine),
       record_(&record),
       dbName_(dbName),
+      plan_(plan),
       upper_(engine.UpperTable()),
       out_(out),
-      stack_(engine.Buffers().stack) {
+      stack_(engine.Buffers().stack),
+      tags_(engine.Buffers().tags) {
   stack_.clear();
   out_.clear();
-  sc_.Start(text, &upper_, cache);
+  sc_.Start(text, &upper_, plan ? &plan->tokens : nullptr);
   formatText_ = text.data();
 }
 
@@ -70,6 +72,8 @@ bool Evaluator::PopText(size_t& start, size_t& length) {
 
 void Evaluator::StatementList(bool stopAtElse) {
   for (;;) {
+    const bool recording = plan_ != nullptr && sc_.text == formatText_;
+    if (recording) RunRecorded();
     switch (sc_.kind) {
       case Tok::End:
       case Tok::Fi:
@@ -83,8 +87,109 @@ void Evaluator::StatementList(bool stopAtElse) {
       default:
         break;
     }
-    Statement();
+    if (recording && sc_.text == formatText_)
+      RecordStatement();
+    else
+      Statement();
   }
+}
+
+void Evaluator::RunRecorded() {
+  const StatementProgram& program = plan_->program;
+  int32_t index = program.Find(sc_.tokStart);
+  while (index != StatementProgram::kNone) {
+    const StatementOp& op = program.Op(index);
+    sc_.tokStart = op.failAt;
+    RunOp(op);
+    if (sc_.error != 0) return;
+    const int32_t next = program.Find(op.nextStart);
+    if (next == StatementProgram::kNone) sc_ = program.After(index);
+    index = next;
+  }
+}
+
+// The same effects as Statement() has for these statements.
+void Evaluator::RunOp(const StatementOp& op) {
+  using Kind = StatementOp::Kind;
+  switch (op.kind) {
+    case Kind::Nothing:
+      return;
+    case Kind::Literal:
+      return WriteLiteral(std::string_view(formatText_ + op.value, static_cast<size_t>(op.length)));
+    case Kind::Spacing:
+      return Spacing(op.command, op.value);
+    case Kind::Escape:
+      return EscapeLiteral(
+          std::string_view(formatText_ + op.value, static_cast<size_t>(op.length)));
+    case Kind::Mode:
+      return ModeCommand(op.command, op.caseLetter);
+    case Kind::Page:
+      WriteByte(op.command == 'C' ? '\x0B' : '\x0C');
+      WriteByte(static_cast<char>(op.value & 0xFF));
+      return;
+    case Kind::Mfn:
+      return Mfn(op.value);
+    case Kind::Field:
+      if (op.field->hasSelector) RunFieldItem(*op.field);
+      return;
+  }
+}
+
+void Evaluator::RecordStatement() {
+  using Kind = StatementOp::Kind;
+  StatementOp op;
+  const size_t start = sc_.tokStart;
+  op.failAt = start;
+  switch (sc_.kind) {
+    case Tok::Field:
+    case Tok::Global:
+    case Tok::Dummy:
+    case Tok::CondLit:
+    case Tok::RepLit: {
+      // The item's plan is kept by its field cache; the program points at it.
+      const FieldItemPlan* field = FieldItem();
+      if (field == nullptr || sc_.error != 0 || sc_.text != formatText_) return;
+      op.kind = Kind::Field;
+      op.field = field;
+      op.failAt = field->after.tokStart;
+      plan_->program.Store(start, op, field->after);
+      return;
+    }
+    case Tok::UncondLit:
+    case Tok::EscLit:
+      op.kind = sc_.kind == Tok::UncondLit ? Kind::Literal : Kind::Escape;
+      op.value = sc_.intValue;
+      op.length = sc_.litLen;
+      break;
+    case Tok::Spacing:
+      op.kind = Kind::Spacing;
+      op.command = sc_.tokText[0];
+      op.value = sc_.intValue;
+      break;
+    case Tok::Page:
+      op.kind = Kind::Page;
+      op.command = sc_.tokText[1];
+      op.value = sc_.intValue;
+      break;
+    case Tok::Mfn:
+      op.kind = Kind::Mfn;
+      op.value = sc_.intValue;
+      break;
+    case Tok::Mode:
+      op.kind = Kind::Mode;
+      op.command = sc_.tokText[1];
+      op.caseLetter = sc_.tokText[2];
+      break;
+    case Tok::Punct:
+      if (!sc_.IsPunct(',')) return Statement();
+      op.kind = Kind::Nothing;
+      break;
+    default:
+      return Statement();
+  }
+  Statement();
+  if (sc_.error != 0 || stopped_ || sc_.text != formatText_) return;
+  plan_->program.Store(start, op, sc_);
 }
 
 // statement -> field-item | "," | literal | function | spacing | escape | condition
@@ -96,7 +201,8 @@ void Evaluator::Statement() {
     case Tok::Dummy:
     case Tok::CondLit:
     case Tok::RepLit:
-      return FieldItem();
+      FieldItem();
+      return;
     case Tok::UncondLit:
       WriteLiteral(sc_.Literal());
       return sc_.Next();
