@@ -17,8 +17,9 @@ void AppendAsOneLine(std::string_view output, std::string& text) {
   bool pendingBreak = false;
   size_t i = 0;
   while (i < output.size()) {
-    size_t end = output.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = output.size();
+    // Not find_first_of: it looks each byte up in its set with a call.
+    size_t end = i;
+    while (end < output.size() && output[end] != '\r' && output[end] != '\n') ++end;
     if (end > i) {
       if (pendingBreak) text += "\x1f\x1e";
       pendingBreak = false;

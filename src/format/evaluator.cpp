@@ -95,15 +95,21 @@ void Evaluator::StatementList(bool stopAtElse) {
 }
 
 void Evaluator::RunRecorded() {
+  using Kind = StatementOp::Kind;
   const StatementProgram& program = plan_->program;
   int32_t index = program.Find(sc_.tokStart);
-  while (index != StatementProgram::kNone) {
+  // A condition runs from RecordStatement(), with the scanner at its "IF".
+  if (index == StatementProgram::kNone || program.Op(index).kind == Kind::Presence) return;
+  for (;;) {
     const StatementOp& op = program.Op(index);
     sc_.tokStart = op.failAt;
     RunOp(op);
     if (sc_.error != 0) return;
     const int32_t next = program.Find(op.nextStart);
-    if (next == StatementProgram::kNone) sc_ = program.After(index);
+    if (next == StatementProgram::kNone || program.Op(next).kind == Kind::Presence) {
+      sc_ = program.After(index);
+      return;
+    }
     index = next;
   }
 }
@@ -132,6 +138,8 @@ void Evaluator::RunOp(const StatementOp& op) {
     case Kind::Field:
       if (op.field->hasSelector) RunFieldItem(*op.field);
       return;
+    case Kind::Presence:
+      return;  // not reached: see RunRecorded()
   }
 }
 
@@ -184,6 +192,18 @@ void Evaluator::RecordStatement() {
       if (!sc_.IsPunct(',')) return Statement();
       op.kind = Kind::Nothing;
       break;
+    case Tok::If: {
+      const StatementProgram& program = plan_->program;
+      const int32_t index = program.Find(start);
+      // The three levels the condition, its expression and the function
+      // enter: deeper than that, the walk reports the nesting error.
+      if (index != StatementProgram::kNone && depth_ + 3 <= kMaxDepth)
+        return RunPresenceCondition(program.Op(index), program.After(index));
+      Scanner afterThen;
+      if (index == StatementProgram::kNone && MatchPresenceCondition(op, afterThen))
+        plan_->program.Store(start, op, afterThen);
+      return Statement();
+    }
     default:
       return Statement();
   }
@@ -260,8 +280,12 @@ void Evaluator::Condition() {
   if (sc_.error == 0 && !sc_.Is(Tok::Then)) sc_.Fail(kErrThenMissing);
   if (sc_.error != 0) return Leave();
   sc_.Next();
+  Branches(value == 1.0);
+}
+
+void Evaluator::Branches(bool taken) {
   ++conditionDepth_;
-  if (value == 1.0) {
+  if (taken) {
     StatementList(true);
     if (sc_.Is(Tok::Else)) {
       sc_.Next();
@@ -279,6 +303,48 @@ void Evaluator::Condition() {
   if (stopped_ || sc_.error != 0) return;
   if (!sc_.Is(Tok::Fi)) return sc_.Fail(kErrFiMissing);
   sc_.Next();
+}
+
+// "IF" ["NOT"] ("P" | "A") "(" selector [subfield] ")" "THEN", read ahead on
+// a copy of the scanner; false for any other condition.
+bool Evaluator::MatchPresenceCondition(StatementOp& op, Scanner& afterThen) const {
+  Scanner ahead = sc_;
+  ahead.Next();
+  op.negate = ahead.IsName("NOT");
+  if (op.negate) ahead.Next();
+  if (!ahead.Is(Tok::Function) || (ahead.function != Fn::P && ahead.function != Fn::A))
+    return false;
+  op.command = ahead.function == Fn::A ? 'A' : 'P';
+  ahead.Next();
+  if (!ahead.IsPunct('(')) return false;
+  ahead.Next();
+  if (!ahead.Is(Tok::Field) && !ahead.Is(Tok::Global)) return false;
+  op.selector = ahead.kind;
+  op.value = static_cast<int>(ahead.intValue);
+  ahead.Next();
+  if (ahead.Is(Tok::Subfield)) {
+    op.hasCode = ahead.tokLen > 1;
+    op.code = op.hasCode ? ahead.tokText[1] : 0;
+    ahead.Next();
+  }
+  if (!ahead.IsPunct(')')) return false;
+  ahead.Next();
+  if (!ahead.Is(Tok::Then)) return false;
+  ahead.Next();
+  if (ahead.error != 0 || ahead.text != formatText_) return false;
+  op.kind = StatementOp::Kind::Presence;
+  afterThen = ahead;
+  return true;
+}
+
+void Evaluator::RunPresenceCondition(const StatementOp& op, const Scanner& afterThen) {
+  ++depth_;  // as Condition() enters
+  const TDbRecord& record = op.selector == Tok::Global ? engine_.GlobalRecord() : *record_;
+  bool value = Present(record, static_cast<int>(op.value), op.hasCode, op.code);
+  if (op.command == 'A') value = !value;
+  if (op.negate) value = !value;
+  sc_ = afterThen;
+  Branches(value);
 }
 
 // Reads the tokens of a branch that is not taken, up to its "FI" (or "ELSE"),

@@ -46,6 +46,13 @@ class Evaluator {
   // is fixed by its text.
   void RecordStatement();
   void Condition();
+  // The branches of a condition whose value is known, from the token after
+  // "THEN" on (the condition has entered its nesting level).
+  void Branches(bool taken);
+  // A condition that only tests a field's presence, as recorded: the same
+  // value and branches as Condition() without reading its tokens again.
+  bool MatchPresenceCondition(StatementOp& op, Scanner& afterThen) const;
+  void RunPresenceCondition(const StatementOp& op, const Scanner& afterThen);
   void SkipBranch(bool stopAtElse);
   void RepeatGroup();
   void Break();
@@ -91,6 +98,7 @@ class Evaluator {
   ValueType NumberFunction(Fn fn);
   ValueType FormatNumber();
   ValueType PresenceTest(Fn fn);
+  bool Present(const TDbRecord& record, int tag, bool hasCode, char code);
   ValueType Reference();
   ValueType TextFunction(Fn fn, bool asStatement, std::string_view name);
   bool HasSubfield(std::string_view text, char code) const;

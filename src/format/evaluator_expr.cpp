@@ -504,6 +504,13 @@ ValueType Evaluator::PresenceTest(Fn fn) {
     return ValueType::None;
   }
   sc_.Next();
+  bool present = Present(record, tag, hasCode, code);
+  if (fn == Fn::A) present = !present;
+  Push(present ? 1.0 : 0.0);
+  return ValueType::Boolean;
+}
+
+bool Evaluator::Present(const TDbRecord& record, int tag, bool hasCode, char code) {
   bool present = false;
   if (inGroup_) {
     int n = RecordFindOccurrence(record, tag, iteration_);
@@ -519,9 +526,7 @@ ValueType Evaluator::PresenceTest(Fn fn) {
     const std::string& text = RecordField(record, n);
     present = !text.empty() && (code == '*' || HasSubfield(text, code));
   }
-  if (fn == Fn::A) present = !present;
-  Push(present ? 1.0 : 0.0);
-  return ValueType::Boolean;
+  return present;
 }
 
 bool Evaluator::HasSubfield(std::string_view text, char code) const {

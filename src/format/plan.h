@@ -80,13 +80,22 @@ class FieldPlanCache {
 // A statement whose effect is fixed by its text alone: a literal, a spacing,
 // a mode, an escape, a page or MFN command, a comma, a field item. Conditions,
 // groups, functions and BREAK are left to the evaluator's own walk.
+//
+// A condition that tests one field's presence ("IF [NOT] P|A(selector) THEN")
+// is kept too, as its test: the branches it leads to are statement lists of
+// their own.
 struct StatementOp {
-  enum class Kind : uint8_t { Nothing, Literal, Spacing, Escape, Mode, Page, Mfn, Field };
+  enum class Kind : uint8_t { Nothing, Literal, Spacing, Escape, Mode, Page, Mfn, Field, Presence };
   Kind kind = Kind::Nothing;
-  char command = 0;     // spacing command, mode letter, page letter
+  char command = 0;     // spacing command, mode letter, page letter; 'A' or 'P'
   char caseLetter = 0;  // mode
-  int32_t length = 0;   // literal length
-  int64_t value = 0;    // literal start, spacing count, page number, MFN width
+  // Presence: the selector (kind, tag in `value`, subfield) and "NOT".
+  Tok selector = Tok::End;
+  bool hasCode = false;
+  char code = 0;
+  bool negate = false;
+  int32_t length = 0;  // literal length
+  int64_t value = 0;   // literal start, spacing count, page number, MFN width
   const FieldItemPlan* field = nullptr;
   // Where the statement's own error (an output grown too large) is placed:
   // where the scanner stands when the evaluator's walk writes.
@@ -109,13 +118,15 @@ class StatementProgram {
     return tokenStart < slot_.size() ? slot_[tokenStart] : kNone;
   }
   const StatementOp& Op(int32_t index) const { return ops_[static_cast<size_t>(index)]; }
-  // The scanner after statement `index`, with the next token read.
+  // The scanner after statement `index`, with the next token read; for a
+  // presence condition, after its "THEN".
   const Scanner& After(int32_t index) const { return after_[static_cast<size_t>(index)]; }
   void Store(size_t tokenStart, StatementOp op, const Scanner& after) {
     if (tokenStart >= slot_.size()) slot_.resize(tokenStart + 1, kNone);
     if (slot_[tokenStart] != kNone) return;
+    // A condition continues into its branches, not to the next statement.
     slot_[tokenStart] = static_cast<int32_t>(ops_.size());
-    op.nextStart = after.tokStart;
+    op.nextStart = op.kind == StatementOp::Kind::Presence ? SIZE_MAX : after.tokStart;
     ops_.push_back(op);
     after_.push_back(after);
   }

@@ -13,20 +13,24 @@ void TagIndex::Build(const TDbRecord& record) {
   const std::vector<RecordEntry>& entries = record.entries;
   tags_.clear();
   for (const RecordEntry& entry : entries) tags_.push_back(entry.value);
-  order_.clear();
-  for (uint32_t i = kFirstField; i < entries.size(); ++i) order_.push_back(i);
-  auto byTag = [&entries](uint32_t a, uint32_t b) { return entries[a].value < entries[b].value; };
-  if (order_.size() <= 64) {
+  // Sorted as (tag, entry number) in one integer: the sign bit flipped so
+  // that negative tags come first, as they compare.
+  keys_.clear();
+  for (uint32_t i = kFirstField; i < entries.size(); ++i)
+    keys_.push_back((uint64_t{static_cast<uint32_t>(entries[i].value) ^ 0x80000000u} << 32) | i);
+  if (keys_.size() <= 64) {
     // A record's few fields: sorting in place allocates nothing.
-    for (size_t i = 1; i < order_.size(); ++i) {
-      const uint32_t item = order_[i];
+    for (size_t i = 1; i < keys_.size(); ++i) {
+      const uint64_t key = keys_[i];
       size_t j = i;
-      for (; j > 0 && byTag(item, order_[j - 1]); --j) order_[j] = order_[j - 1];
-      order_[j] = item;
+      for (; j > 0 && key < keys_[j - 1]; --j) keys_[j] = keys_[j - 1];
+      keys_[j] = key;
     }
   } else {
-    std::stable_sort(order_.begin(), order_.end(), byTag);
+    std::sort(keys_.begin(), keys_.end());
   }
+  order_.clear();
+  for (uint64_t key : keys_) order_.push_back(static_cast<uint32_t>(key));
   size_t tags = 0;
   for (size_t i = 0; i < order_.size(); ++i)
     if (i == 0 || entries[order_[i]].value != entries[order_[i - 1]].value) ++tags;

@@ -43,6 +43,7 @@ class TagIndex {
   };
   static size_t Hash(int32_t tag) { return (static_cast<uint32_t>(tag) * 2654435761u) >> 7; }
   std::vector<int32_t> tags_;    // the integer of every entry, as indexed
+  std::vector<uint64_t> keys_;   // (tag, entry number), while building
   std::vector<uint32_t> order_;  // entry numbers by tag, then by position
   std::vector<Slot> slots_;
   size_t mask_ = 0;
