@@ -46,6 +46,7 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
     if (c == '\x1A') c = ',';
   const std::string prepared = worker.engine.PrepareFormat(db.Name(), formatText);
   std::string output;
+  if (begin < end) out.reserve(out.size() + (end - begin));
   for (size_t batch = begin; batch < end; batch += kReadBatch) {
     size_t n = std::min(kReadBatch, end - batch);
     for (StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {

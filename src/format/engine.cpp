@@ -92,7 +92,7 @@ int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
   FormatPlan* plan = nullptr;
   if (evaluating_ == 0) {
     plan = &plans_->Use(format);
-    scanned = plan->tokens.Use(format);
+    scanned = plan->tokens.Text();
   } else {
     nestedCopy.assign(format);
     scanned = std::string_view(nestedCopy.c_str(), format.size());

@@ -96,7 +96,7 @@ void Evaluator::StatementList(bool stopAtElse) {
 
 void Evaluator::RunRecorded() {
   using Kind = StatementOp::Kind;
-  const StatementProgram& program = plan_->program;
+  StatementProgram& program = plan_->program;
   int32_t index = program.Find(sc_.tokStart);
   // A condition runs from RecordStatement(), with the scanner at its "IF".
   if (index == StatementProgram::kNone || program.Op(index).kind == Kind::Presence) return;
@@ -105,8 +105,8 @@ void Evaluator::RunRecorded() {
     sc_.tokStart = op.failAt;
     RunOp(op);
     if (sc_.error != 0) return;
-    const int32_t next = program.Find(op.nextStart);
-    if (next == StatementProgram::kNone || program.Op(next).kind == Kind::Presence) {
+    const int32_t next = program.Next(index);
+    if (next == StatementProgram::kNone) {
       sc_ = program.After(index);
       return;
     }
@@ -350,19 +350,32 @@ void Evaluator::RunPresenceCondition(const StatementOp& op, const Scanner& after
 // Reads the tokens of a branch that is not taken, up to its "FI" (or "ELSE"),
 // counting nested conditions.
 void Evaluator::SkipBranch(bool stopAtElse) {
+  // Where a branch of the plan's text ends is kept once found.
+  BranchEnds* ends = plan_ != nullptr && sc_.text == formatText_ ? &plan_->branchEnds : nullptr;
+  const size_t start = sc_.tokStart;
+  if (ends != nullptr) {
+    if (const Scanner* end = ends->Find(start, stopAtElse)) {
+      sc_ = *end;
+      return;
+    }
+  }
   int nested = 0;
   while (!sc_.Is(Tok::End)) {
     if (sc_.Is(Tok::If)) {
       ++nested;
     } else if (sc_.Is(Tok::Fi)) {
-      if (nested == 0) return;
+      if (nested == 0) break;
       if (--nested < 0) return sc_.Fail(kErrSurplusFi);
     } else if (sc_.Is(Tok::Else) && nested == 0 && stopAtElse) {
-      return;
+      break;
     }
     sc_.Next();
   }
-  if (sc_.error == 0) sc_.Fail(kErrFiMissing);
+  if (sc_.Is(Tok::End)) {
+    if (sc_.error == 0) sc_.Fail(kErrFiMissing);
+    return;
+  }
+  if (ends != nullptr) ends->Store(start, stopAtElse, sc_);
 }
 
 // group -> "(" statements ")"

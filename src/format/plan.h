@@ -100,8 +100,10 @@ struct StatementOp {
   // Where the statement's own error (an output grown too large) is placed:
   // where the scanner stands when the evaluator's walk writes.
   size_t failAt = 0;
-  // Where the next statement's first token starts.
+  // Where the next statement's first token starts, and the next statement
+  // a walk runs on to once it is known (see StatementProgram::Next).
   size_t nextStart = 0;
+  int32_t next = -2;
 };
 
 // The recorded statements of one format text, by the start of their first
@@ -109,6 +111,7 @@ struct StatementOp {
 class StatementProgram {
  public:
   static constexpr int32_t kNone = -1;
+  static constexpr int32_t kStop = -3;
   void Clear() {
     slot_.clear();
     ops_.clear();
@@ -118,6 +121,18 @@ class StatementProgram {
     return tokenStart < slot_.size() ? slot_[tokenStart] : kNone;
   }
   const StatementOp& Op(int32_t index) const { return ops_[static_cast<size_t>(index)]; }
+  // The statement a walk runs on to after statement `index`: kNone when
+  // there is none recorded yet, or when it is a condition (which the walk
+  // leaves to the evaluator).
+  int32_t Next(int32_t index) {
+    StatementOp& op = ops_[static_cast<size_t>(index)];
+    if (op.next >= 0) return op.next;
+    if (op.next == kStop) return kNone;
+    const int32_t found = Find(op.nextStart);
+    if (found == kNone) return kNone;
+    op.next = ops_[static_cast<size_t>(found)].kind == StatementOp::Kind::Presence ? kStop : found;
+    return op.next == kStop ? kNone : found;
+  }
   // The scanner after statement `index`, with the next token read; for a
   // presence condition, after its "THEN".
   const Scanner& After(int32_t index) const { return after_[static_cast<size_t>(index)]; }
@@ -137,11 +152,34 @@ class StatementProgram {
   std::vector<Scanner> after_;  // apart: needed only when the walk ends
 };
 
+// Where the branches of conditions not taken end ("ELSE" or "FI"), by the
+// start of their first token.
+class BranchEnds {
+ public:
+  const Scanner* Find(size_t tokenStart, bool stopAtElse) const {
+    const size_t key = tokenStart * 2 + (stopAtElse ? 1 : 0);
+    if (key >= slot_.size() || slot_[key] < 0) return nullptr;
+    return &ends_[static_cast<size_t>(slot_[key])];
+  }
+  void Store(size_t tokenStart, bool stopAtElse, const Scanner& end) {
+    const size_t key = tokenStart * 2 + (stopAtElse ? 1 : 0);
+    if (key >= slot_.size()) slot_.resize(key + 1, -1);
+    if (slot_[key] >= 0) return;
+    slot_[key] = static_cast<int32_t>(ends_.size());
+    ends_.push_back(end);
+  }
+
+ private:
+  std::vector<int32_t> slot_;
+  std::deque<Scanner> ends_;
+};
+
 // One format text with everything recorded about it.
 struct FormatPlan {
   TokenCache tokens;
   FieldPlanCache fields;
   StatementProgram program;
+  BranchEnds branchEnds;
 };
 
 // A format text as prepared for the scanner, with where its parts came from.

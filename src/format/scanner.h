@@ -50,6 +50,10 @@ class TokenCache {
   // Makes `text` the cached text (it is copied, with a NUL after it), unless
   // it already is. Returns the copy to scan.
   std::string_view Use(std::string_view text);
+  // The cached text (without its NUL).
+  std::string_view Text() const {
+    return std::string_view(source_).substr(0, source_.empty() ? 0 : source_.size() - 1);
+  }
   // Whether `text` is the cached text.
   bool Holds(std::string_view text) const {
     return source_.size() == text.size() + 1 &&
