@@ -112,7 +112,8 @@ int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
     return ServerFallback(record, dbName, formatName, formatCopy, out);
   }
   if (code == kFormatOk) {
-    ConvertMarkup(out, record);
+    // Markup is written between "[[" and "]]": most output has none.
+    if (out.find("[[") != std::string::npos) ConvertMarkup(out, record);
     ApplyPostProcessing(out, postProcess_);
     postProcess_ = {};
   }

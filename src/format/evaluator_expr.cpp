@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "format/evaluator.h"
@@ -511,22 +512,23 @@ ValueType Evaluator::PresenceTest(Fn fn) {
 }
 
 bool Evaluator::Present(const TDbRecord& record, int tag, bool hasCode, char code) {
-  bool present = false;
+  const std::span<const uint32_t> occurrences = Occurrences(record, tag);
+  auto text = [&](size_t i) -> std::string_view { return record.entries[occurrences[i]].text; };
   if (inGroup_) {
-    int n = RecordFindOccurrence(record, tag, iteration_);
-    if (n > 0) repeat_ = true;
-    const std::string& text = RecordField(record, n);
-    present = !text.empty();
-    if (present && hasCode && code != '*') present = HasSubfield(text, code);
-  } else if (!hasCode) {
-    for (int n = 1; n <= RecordFieldCount(record) && !present; ++n)
-      present = RecordFieldTag(record, n) == tag && !RecordField(record, n).empty();
-  } else {
-    int n = RecordFindOccurrence(record, tag, 1);
-    const std::string& text = RecordField(record, n);
-    present = !text.empty() && (code == '*' || HasSubfield(text, code));
+    // The occurrence of the iteration.
+    const size_t i = static_cast<size_t>(iteration_ - 1);
+    if (iteration_ < 1 || i >= occurrences.size()) return false;
+    repeat_ = true;
+    return !text(i).empty() && (!hasCode || code == '*' || HasSubfield(text(i), code));
   }
-  return present;
+  if (!hasCode) {
+    // Any occurrence with a text.
+    for (size_t i = 0; i < occurrences.size(); ++i)
+      if (!text(i).empty()) return true;
+    return false;
+  }
+  // The first occurrence, with the subfield.
+  return !occurrences.empty() && !text(0).empty() && (code == '*' || HasSubfield(text(0), code));
 }
 
 bool Evaluator::HasSubfield(std::string_view text, char code) const {
