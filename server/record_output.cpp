@@ -17,8 +17,9 @@ void AppendAsOneLine(std::string_view output, std::string& text) {
   bool pendingBreak = false;
   size_t i = 0;
   while (i < output.size()) {
-    size_t end = output.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = output.size();
+    // Not find_first_of: it looks each byte up in its set with a call.
+    size_t end = i;
+    while (end < output.size() && output[end] != '\r' && output[end] != '\n') ++end;
     if (end > i) {
       if (pendingBreak) text += "\x1f\x1e";
       pendingBreak = false;
@@ -45,6 +46,7 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
     if (c == '\x1A') c = ',';
   const std::string prepared = worker.engine.PrepareFormat(db.Name(), formatText);
   std::string output;
+  if (begin < end) out.reserve(out.size() + (end - begin));
   for (size_t batch = begin; batch < end; batch += kReadBatch) {
     size_t n = std::min(kReadBatch, end - batch);
     for (StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {

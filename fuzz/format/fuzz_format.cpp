@@ -33,9 +33,14 @@ TDbRecord& FixedRecord() {
     RecordInit(r);
     r.entries[1].value = 42;
     const std::pair<int, const char*> fields[] = {
-        {200, "^aTitle^eSubtitle^fAuthor"}, {700, "^aSmith^bJ."}, {700, "^aIvanov^bI. I."},
-        {10, "^a5-02-013925-7^d100"},       {300, "<Moscow=MSK> Alpha><Beta"},
-        {910, "^a0^b123^dHall"},            {910, "^a1^b124"}, {20, "5;7.5 -3e2"},
+        {200, "^aTitle^eSubtitle^fAuthor"},
+        {700, "^aSmith^bJ."},
+        {700, "^aIvanov^bI. I."},
+        {10, "^a5-02-013925-7^d100"},
+        {300, "<Moscow=MSK> Alpha><Beta"},
+        {910, "^a0^b123^dHall"},
+        {910, "^a1^b124"},
+        {20, "5;7.5 -3e2"},
         {1, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},  // UTF-8 Cyrillic
     };
     for (auto& [tag, text] : fields) RecordAddField(r, tag, text);
@@ -55,7 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 1) {
     std::string out;
-    engine.FormatRecord(record, "IBIS", {}, text, out);
+    int code = engine.FormatRecord(record, "IBIS", {}, text, out);
+    size_t place = engine.LastErrorOffset();
+    // What the engine keeps of a format from earlier runs must not change
+    // what it gives: the same as an engine that sees the text for the
+    // first time, text, code and error place alike.
+    FormatEngine fresh(&host);
+    TDbRecord again = FixedRecord();
+    std::string freshOut;
+    int freshCode = fresh.FormatRecord(again, "IBIS", {}, text, freshOut);
+    if (code != freshCode || out != freshOut || place != fresh.LastErrorOffset()) __builtin_trap();
   } else {
     std::vector<std::string> lines;
     engine.FormatToLines(record, "IBIS", text, lines);

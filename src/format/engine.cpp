@@ -5,6 +5,7 @@
 
 #include "format/evaluator.h"
 #include "format/markup.h"
+#include "format/plan.h"
 #include "format/umarci.h"
 #include "platform/text.h"
 
@@ -17,7 +18,9 @@ uint32_t FormatHost::Random(uint32_t bound) {
 }
 
 FormatEngine::FormatEngine(FormatHost* host)
-    : host_(host), fieldPlans_(std::make_unique<FieldPlanCache>()) {
+    : host_(host),
+      plans_(std::make_unique<PlanCache>()),
+      scratchFieldPlan_(std::make_unique<FieldItemPlan>()) {
   BuildTables();
   RecordInit(globalRecord_);
   scratch_.stack.reserve(64);
@@ -32,7 +35,7 @@ void FormatEngine::SetCodePage(std::string_view codePageName) {
 
 void FormatEngine::BuildTables() {
   // Tokens were read through the old tables.
-  tokenCache_.Clear();
+  plans_->Clear();
   upper_ = codePage_.UpperTable();
   for (int c = 0; c < 256; ++c)
     letter_[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
@@ -48,7 +51,7 @@ void ReplaceTable(std::array<T, 256>& table, std::string_view text, Convert conv
 
 void FormatEngine::ReplaceUpperTable(std::string_view table) {
   ReplaceTable(upper_, table, [](unsigned char c) { return c; });
-  tokenCache_.Clear();
+  plans_->Clear();
 }
 void FormatEngine::ReplaceLetterTable(std::string_view table) {
   // A letter table marks word characters with any byte other than "0" or NUL.
@@ -86,14 +89,10 @@ int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
   std::string_view format = preparedText.substr(0, preparedText.find('\0'));
   std::string nestedCopy;
   std::string_view scanned;
-  TokenCache* cache = nullptr;
+  FormatPlan* plan = nullptr;
   if (evaluating_ == 0) {
-    scanned = tokenCache_.Use(format);
-    cache = &tokenCache_;
-    if (fieldPlansGeneration_ != tokenCache_.Generation()) {
-      fieldPlans_->Clear();
-      fieldPlansGeneration_ = tokenCache_.Generation();
-    }
+    plan = &plans_->Use(format);
+    scanned = plan->tokens.Text();
   } else {
     nestedCopy.assign(format);
     scanned = std::string_view(nestedCopy.c_str(), format.size());
@@ -102,7 +101,7 @@ int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
   int code;
   {
     ++evaluating_;
-    Evaluator evaluator(*this, record, dbName, scanned, out, cache);
+    Evaluator evaluator(*this, record, dbName, scanned, out, plan);
     code = evaluator.Run();
     if (--evaluating_ == 0) lastErrorOffset_ = code == kFormatOk ? 0 : evaluator.ErrorOffset();
   }
@@ -113,7 +112,8 @@ int FormatEngine::FormatRecord(TDbRecord& record, std::string_view dbName,
     return ServerFallback(record, dbName, formatName, formatCopy, out);
   }
   if (code == kFormatOk) {
-    ConvertMarkup(out, record);
+    // Markup is written between "[[" and "]]": most output has none.
+    if (out.find("[[") != std::string::npos) ConvertMarkup(out, record);
     ApplyPostProcessing(out, postProcess_);
     postProcess_ = {};
   }
@@ -158,19 +158,40 @@ int FormatEngine::ServerFallback(TDbRecord& record, std::string_view dbName,
 int FormatEngine::FormatToLines(TDbRecord& record, std::string_view dbName,
                                 std::string_view formatText, std::vector<std::string>& lines,
                                 FormatReport* report) {
-  std::string text(formatText);
-  for (char& c : text)
-    if (c == '\x1A') c = ',';
-  FormatSource source;
-  std::string prepared = PrepareFormat(dbName, text, report ? &source : nullptr);
-  std::string out;
-  out.reserve(32000);
-  int code = FormatRecord(record, dbName, {}, prepared, out);
+  // The same format over record after record is prepared once.
+  // A format run from inside another one (a function may do that) is
+  // prepared on its own: the outer one's kept preparation stays put.
+  const bool keep = evaluating_ == 0 && PlanCache::CanKeepPrepared(formatText);
+  const PreparedFormat* kept = keep ? plans_->FindPrepared(formatText) : nullptr;
+  if (!kept) {
+    std::string text(formatText);
+    for (char& c : text)
+      if (c == '\x1A') c = ',';
+    FormatSource source;
+    std::string prepared = PrepareFormat(dbName, text, &source);
+    if (!keep) {
+      PreparedFormat once{{}, std::move(prepared), std::move(source)};
+      return FormatPreparedToLines(record, dbName, once, lines, report);
+    }
+    kept = &plans_->KeepPrepared(formatText, std::move(prepared), std::move(source));
+  }
+  return FormatPreparedToLines(record, dbName, *kept, lines, report);
+}
+
+int FormatEngine::FormatPreparedToLines(TDbRecord& record, std::string_view dbName,
+                                        const PreparedFormat& prepared,
+                                        std::vector<std::string>& lines, FormatReport* report) {
+  // The outermost evaluation writes into a buffer kept between calls.
+  std::string local;
+  std::string& out = evaluating_ == 0 ? linesOutput_ : local;
+  if (out.capacity() < 32000) out.reserve(32000);
+  int code = FormatRecord(record, dbName, {}, prepared.text, out);
   lines = SplitLines(out);
   if (report) {
-    report->missingFiles = std::move(source.missingFiles);
-    report->place = code == kFormatOk ? FormatErrorPlace{}
-                                      : LocateFormatError(source, prepared, lastErrorOffset_);
+    report->missingFiles = prepared.source.missingFiles;
+    report->place = code == kFormatOk
+                        ? FormatErrorPlace{}
+                        : LocateFormatError(prepared.source, prepared.text, lastErrorOffset_);
   }
   return code;
 }

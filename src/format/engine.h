@@ -17,12 +17,15 @@
 #include "format/format_host.h"
 #include "format/record.h"
 #include "format/scanner.h"
+#include "format/tag_index.h"
 #include "platform/text.h"
 
 namespace korva {
 
 class FormatEngine;
-class FieldPlanCache;
+class PlanCache;
+struct PreparedFormat;
+struct FieldItemPlan;
 
 // Error codes of format evaluation. 0 is success.
 enum FormatCode : int {
@@ -169,9 +172,11 @@ class FormatEngine {
     std::vector<std::string> arguments;
     std::vector<std::string> results;
     std::vector<AffixItemStorage> affixes;
+    TagIndex tags;
   };
   Scratch& Buffers() { return scratch_; }
-  FieldPlanCache& FieldPlans() { return *fieldPlans_; }
+  // Where a field item is parsed when its plan is not kept.
+  FieldItemPlan& ScratchFieldPlan() { return *scratchFieldPlan_; }
   // One argument buffer per nesting level of function calls.
   std::string& ArgumentBuffer(int level);
   std::string& ResultBuffer(int level);
@@ -179,6 +184,9 @@ class FormatEngine {
  private:
   friend class Evaluator;
   void BuildTables();
+  int FormatPreparedToLines(TDbRecord& record, std::string_view dbName,
+                            const PreparedFormat& prepared, std::vector<std::string>& lines,
+                            FormatReport* report);
   int ServerFallback(TDbRecord& record, std::string_view dbName, std::string_view formatName,
                      std::string_view preparedText, std::string& out);
 
@@ -192,9 +200,10 @@ class FormatEngine {
   std::string lastFallbackFile_;
   size_t lastErrorOffset_ = 0;
   Scratch scratch_;
-  TokenCache tokenCache_;
-  std::unique_ptr<FieldPlanCache> fieldPlans_;
-  uint64_t fieldPlansGeneration_ = 0;
+  // The plans of the formats run last, by their prepared text.
+  std::unique_ptr<PlanCache> plans_;
+  std::unique_ptr<FieldItemPlan> scratchFieldPlan_;
+  std::string linesOutput_;
   int evaluating_ = 0;
 };
 

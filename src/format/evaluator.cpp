@@ -8,16 +8,18 @@
 namespace korva {
 
 Evaluator::Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName,
-                     std::string_view text, std::string& out, TokenCache* cache)
+                     std::string_view text, std::string& out, FormatPlan* plan)
     : engine_(engine),
       record_(&record),
       dbName_(dbName),
+      plan_(plan),
       upper_(engine.UpperTable()),
       out_(out),
-      stack_(engine.Buffers().stack) {
+      stack_(engine.Buffers().stack),
+      tags_(engine.Buffers().tags) {
   stack_.clear();
   out_.clear();
-  sc_.Start(text, &upper_, cache);
+  sc_.Start(text, &upper_, plan ? &plan->tokens : nullptr);
   formatText_ = text.data();
 }
 
@@ -70,6 +72,8 @@ bool Evaluator::PopText(size_t& start, size_t& length) {
 
 void Evaluator::StatementList(bool stopAtElse) {
   for (;;) {
+    const bool recording = plan_ != nullptr && sc_.text == formatText_;
+    if (recording) RunRecorded();
     switch (sc_.kind) {
       case Tok::End:
       case Tok::Fi:
@@ -83,8 +87,129 @@ void Evaluator::StatementList(bool stopAtElse) {
       default:
         break;
     }
-    Statement();
+    if (recording && sc_.text == formatText_)
+      RecordStatement();
+    else
+      Statement();
   }
+}
+
+void Evaluator::RunRecorded() {
+  using Kind = StatementOp::Kind;
+  StatementProgram& program = plan_->program;
+  int32_t index = program.Find(sc_.tokStart);
+  // A condition runs from RecordStatement(), with the scanner at its "IF".
+  if (index == StatementProgram::kNone || program.Op(index).kind == Kind::Presence) return;
+  for (;;) {
+    const StatementOp& op = program.Op(index);
+    sc_.tokStart = op.failAt;
+    RunOp(op);
+    if (sc_.error != 0) return;
+    const int32_t next = program.Next(index);
+    if (next == StatementProgram::kNone) {
+      sc_ = program.After(index);
+      return;
+    }
+    index = next;
+  }
+}
+
+// The same effects as Statement() has for these statements.
+void Evaluator::RunOp(const StatementOp& op) {
+  using Kind = StatementOp::Kind;
+  switch (op.kind) {
+    case Kind::Nothing:
+      return;
+    case Kind::Literal:
+      return WriteLiteral(std::string_view(formatText_ + op.value, static_cast<size_t>(op.length)));
+    case Kind::Spacing:
+      return Spacing(op.command, op.value);
+    case Kind::Escape:
+      return EscapeLiteral(
+          std::string_view(formatText_ + op.value, static_cast<size_t>(op.length)));
+    case Kind::Mode:
+      return ModeCommand(op.command, op.caseLetter);
+    case Kind::Page:
+      WriteByte(op.command == 'C' ? '\x0B' : '\x0C');
+      WriteByte(static_cast<char>(op.value & 0xFF));
+      return;
+    case Kind::Mfn:
+      return Mfn(op.value);
+    case Kind::Field:
+      if (op.field->hasSelector) RunFieldItem(*op.field);
+      return;
+    case Kind::Presence:
+      return;  // not reached: see RunRecorded()
+  }
+}
+
+void Evaluator::RecordStatement() {
+  using Kind = StatementOp::Kind;
+  StatementOp op;
+  const size_t start = sc_.tokStart;
+  op.failAt = start;
+  switch (sc_.kind) {
+    case Tok::Field:
+    case Tok::Global:
+    case Tok::Dummy:
+    case Tok::CondLit:
+    case Tok::RepLit: {
+      // The item's plan is kept by its field cache; the program points at it.
+      const FieldItemPlan* field = FieldItem();
+      if (field == nullptr || sc_.error != 0 || sc_.text != formatText_) return;
+      op.kind = Kind::Field;
+      op.field = field;
+      op.failAt = field->after.tokStart;
+      plan_->program.Store(start, op, field->after);
+      return;
+    }
+    case Tok::UncondLit:
+    case Tok::EscLit:
+      op.kind = sc_.kind == Tok::UncondLit ? Kind::Literal : Kind::Escape;
+      op.value = sc_.intValue;
+      op.length = sc_.litLen;
+      break;
+    case Tok::Spacing:
+      op.kind = Kind::Spacing;
+      op.command = sc_.tokText[0];
+      op.value = sc_.intValue;
+      break;
+    case Tok::Page:
+      op.kind = Kind::Page;
+      op.command = sc_.tokText[1];
+      op.value = sc_.intValue;
+      break;
+    case Tok::Mfn:
+      op.kind = Kind::Mfn;
+      op.value = sc_.intValue;
+      break;
+    case Tok::Mode:
+      op.kind = Kind::Mode;
+      op.command = sc_.tokText[1];
+      op.caseLetter = sc_.tokText[2];
+      break;
+    case Tok::Punct:
+      if (!sc_.IsPunct(',')) return Statement();
+      op.kind = Kind::Nothing;
+      break;
+    case Tok::If: {
+      const StatementProgram& program = plan_->program;
+      const int32_t index = program.Find(start);
+      // The three levels the condition, its expression and the function
+      // enter: deeper than that, the walk reports the nesting error.
+      if (index != StatementProgram::kNone && depth_ + 3 <= kMaxDepth)
+        return RunPresenceCondition(program.Op(index), program.After(index));
+      Scanner afterThen;
+      if (index == StatementProgram::kNone && MatchPresenceCondition(op, afterThen))
+        plan_->program.Store(start, op, afterThen);
+      return Statement();
+    }
+    default:
+      return Statement();
+  }
+  Statement();
+  if (sc_.error != 0 || stopped_ || sc_.text != formatText_) return;
+  plan_->program.Store(start, op, sc_);
 }
 
 // statement -> field-item | "," | literal | function | spacing | escape | condition
@@ -96,7 +221,8 @@ void Evaluator::Statement() {
     case Tok::Dummy:
     case Tok::CondLit:
     case Tok::RepLit:
-      return FieldItem();
+      FieldItem();
+      return;
     case Tok::UncondLit:
       WriteLiteral(sc_.Literal());
       return sc_.Next();
@@ -154,8 +280,12 @@ void Evaluator::Condition() {
   if (sc_.error == 0 && !sc_.Is(Tok::Then)) sc_.Fail(kErrThenMissing);
   if (sc_.error != 0) return Leave();
   sc_.Next();
+  Branches(value == 1.0);
+}
+
+void Evaluator::Branches(bool taken) {
   ++conditionDepth_;
-  if (value == 1.0) {
+  if (taken) {
     StatementList(true);
     if (sc_.Is(Tok::Else)) {
       sc_.Next();
@@ -175,22 +305,77 @@ void Evaluator::Condition() {
   sc_.Next();
 }
 
+// "IF" ["NOT"] ("P" | "A") "(" selector [subfield] ")" "THEN", read ahead on
+// a copy of the scanner; false for any other condition.
+bool Evaluator::MatchPresenceCondition(StatementOp& op, Scanner& afterThen) const {
+  Scanner ahead = sc_;
+  ahead.Next();
+  op.negate = ahead.IsName("NOT");
+  if (op.negate) ahead.Next();
+  if (!ahead.Is(Tok::Function) || (ahead.function != Fn::P && ahead.function != Fn::A))
+    return false;
+  op.command = ahead.function == Fn::A ? 'A' : 'P';
+  ahead.Next();
+  if (!ahead.IsPunct('(')) return false;
+  ahead.Next();
+  if (!ahead.Is(Tok::Field) && !ahead.Is(Tok::Global)) return false;
+  op.selector = ahead.kind;
+  op.value = static_cast<int>(ahead.intValue);
+  ahead.Next();
+  if (ahead.Is(Tok::Subfield)) {
+    op.hasCode = ahead.tokLen > 1;
+    op.code = op.hasCode ? ahead.tokText[1] : 0;
+    ahead.Next();
+  }
+  if (!ahead.IsPunct(')')) return false;
+  ahead.Next();
+  if (!ahead.Is(Tok::Then)) return false;
+  ahead.Next();
+  if (ahead.error != 0 || ahead.text != formatText_) return false;
+  op.kind = StatementOp::Kind::Presence;
+  afterThen = ahead;
+  return true;
+}
+
+void Evaluator::RunPresenceCondition(const StatementOp& op, const Scanner& afterThen) {
+  ++depth_;  // as Condition() enters
+  const TDbRecord& record = op.selector == Tok::Global ? engine_.GlobalRecord() : *record_;
+  bool value = Present(record, static_cast<int>(op.value), op.hasCode, op.code);
+  if (op.command == 'A') value = !value;
+  if (op.negate) value = !value;
+  sc_ = afterThen;
+  Branches(value);
+}
+
 // Reads the tokens of a branch that is not taken, up to its "FI" (or "ELSE"),
 // counting nested conditions.
 void Evaluator::SkipBranch(bool stopAtElse) {
+  // Where a branch of the plan's text ends is kept once found.
+  BranchEnds* ends = plan_ != nullptr && sc_.text == formatText_ ? &plan_->branchEnds : nullptr;
+  const size_t start = sc_.tokStart;
+  if (ends != nullptr) {
+    if (const Scanner* end = ends->Find(start, stopAtElse)) {
+      sc_ = *end;
+      return;
+    }
+  }
   int nested = 0;
   while (!sc_.Is(Tok::End)) {
     if (sc_.Is(Tok::If)) {
       ++nested;
     } else if (sc_.Is(Tok::Fi)) {
-      if (nested == 0) return;
+      if (nested == 0) break;
       if (--nested < 0) return sc_.Fail(kErrSurplusFi);
     } else if (sc_.Is(Tok::Else) && nested == 0 && stopAtElse) {
-      return;
+      break;
     }
     sc_.Next();
   }
-  if (sc_.error == 0) sc_.Fail(kErrFiMissing);
+  if (sc_.Is(Tok::End)) {
+    if (sc_.error == 0) sc_.Fail(kErrFiMissing);
+    return;
+  }
+  if (ends != nullptr) ends->Store(start, stopAtElse, sc_);
 }
 
 // group -> "(" statements ")"

@@ -8,78 +8,26 @@
 // later output overwrites them. The buffer is cut to `pos` at the end.
 #pragma once
 
-#include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "format/engine.h"
+#include "format/plan.h"
 #include "format/scanner.h"
+#include "format/tag_index.h"
 
 namespace korva {
 
 enum class ValueType { Number, Boolean, Text, None };
 
-// One item of a field's prefix or suffix: the token kind with its number or
-// literal span (command: '#', '%', '/', 'X', 'C' or the mode letter).
-using AffixItem = AffixItemStorage;
-
-// A field item as parsed: everything its output needs, and the scanner as it
-// stands after the item.
-struct FieldItemPlan {
-  std::vector<AffixItem> prefix;
-  bool hasRepeatable = false;
-  bool repeatablePlus = false;
-  AffixItem repeatable{};
-  bool hasSelector = false;
-  struct {
-    Tok kind = Tok::End;
-    char letter = 0;  // 'V', 'G', 'D' or 'N'
-    int tag = 0;
-    bool hasCode = false;
-    char code = 0;
-  } selector;
-  int64_t offset = 0;
-  int64_t length = -1;
-  int indent = 0;
-  bool sufRepeatable = false;
-  bool sufPlus = false;
-  bool sufConditional = false;
-  std::string_view sufRepText;
-  std::string_view sufCondText;
-  Scanner after;
-};
-
-// Field item plans of one format text, by the scanner position of the item.
-class FieldPlanCache {
- public:
-  void Clear() {
-    slot_.clear();
-    plans_.clear();
-  }
-  const FieldItemPlan* Find(size_t pos) const {
-    if (pos >= slot_.size() || slot_[pos] < 0) return nullptr;
-    return &plans_[static_cast<size_t>(slot_[pos])];
-  }
-  // Where a plan is parsed before it is stored.
-  FieldItemPlan& Scratch() { return scratch_; }
-  const FieldItemPlan& Store(size_t pos, const FieldItemPlan& plan) {
-    if (pos >= slot_.size()) slot_.resize(pos + 1, -1);
-    slot_[pos] = static_cast<int32_t>(plans_.size());
-    plans_.push_back(plan);
-    return plans_.back();
-  }
-
- private:
-  std::vector<int32_t> slot_;
-  std::deque<FieldItemPlan> plans_;  // stable addresses
-  FieldItemPlan scratch_;
-};
-
 class Evaluator {
  public:
-  Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName,
-            std::string_view text, std::string& out, TokenCache* cache = nullptr);
+  // `plan`, when given, is the plan of `text`: what is recorded there is
+  // used, and what is not yet is recorded.
+  Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view dbName, std::string_view text,
+            std::string& out, FormatPlan* plan = nullptr);
   // Runs the whole format; returns the code. `out` holds the text written
   // (cut to the output position, without a terminating NUL).
   int Run();
@@ -90,7 +38,21 @@ class Evaluator {
   // statements
   void StatementList(bool stopAtElse);
   void Statement();
+  // Runs the recorded statements from the current token on, for as long as
+  // there are some; the scanner then stands after the last one.
+  void RunRecorded();
+  void RunOp(const StatementOp& op);
+  // Runs the statement at the current token and records it when its effect
+  // is fixed by its text.
+  void RecordStatement();
   void Condition();
+  // The branches of a condition whose value is known, from the token after
+  // "THEN" on (the condition has entered its nesting level).
+  void Branches(bool taken);
+  // A condition that only tests a field's presence, as recorded: the same
+  // value and branches as Condition() without reading its tokens again.
+  bool MatchPresenceCondition(StatementOp& op, Scanner& afterThen) const;
+  void RunPresenceCondition(const StatementOp& op, const Scanner& afterThen);
   void SkipBranch(bool stopAtElse);
   void RepeatGroup();
   void Break();
@@ -99,9 +61,13 @@ class Evaluator {
   // selector -> ("V" | "G" | "D" | "N") tag ["^" code]; the current token
   // must be a selector.
   Selector ReadSelector();
-  void FieldItem();
+  // Returns the plan run (null after an error).
+  const FieldItemPlan* FieldItem();
   bool ParseFieldItem(FieldItemPlan& plan);
   void RunFieldItem(const FieldItemPlan& plan);
+  // The entry numbers of tag's occurrences in `record` (the current or the
+  // global record), from an index kept until something may change them.
+  std::span<const uint32_t> Occurrences(const TDbRecord& record, int tag);
   void OutputAffix(const AffixItem& item);
   std::string_view SelectPart(std::string_view text, bool hasCode, char code, int64_t offset,
                               int64_t length) const;
@@ -132,6 +98,7 @@ class Evaluator {
   ValueType NumberFunction(Fn fn);
   ValueType FormatNumber();
   ValueType PresenceTest(Fn fn);
+  bool Present(const TDbRecord& record, int tag, bool hasCode, char code);
   ValueType Reference();
   ValueType TextFunction(Fn fn, bool asStatement, std::string_view name);
   bool HasSubfield(std::string_view text, char code) const;
@@ -155,6 +122,7 @@ class Evaluator {
   TDbRecord* record_;  // the current record (REF switches it for its format)
   std::string_view dbName_;
   Scanner sc_;
+  FormatPlan* plan_;        // null: nothing is recorded
   const char* formatText_;  // the scanned text (the scanner's moves on an error)
   const std::array<unsigned char, 256>& upper_;
 
@@ -168,6 +136,8 @@ class Evaluator {
   size_t modeStart_ = 0;
 
   std::vector<double>& stack_;
+  TagIndex& tags_;
+  const TDbRecord* indexed_ = nullptr;  // what tags_ indexes; null: nothing
 
   int iteration_ = 0;
   bool inGroup_ = false;

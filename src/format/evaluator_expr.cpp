@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "format/evaluator.h"
@@ -30,17 +31,22 @@ double ConvertNumber(std::string_view text) {
     text.remove_prefix(1);
   }
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                   std::chars_format::general);
+  auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
   return negative ? -value : value;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
-#define KORVA_SAVE_OUTPUT() const SavedOutput saved{pos_, column_, width_}
+#define KORVA_SAVE_OUTPUT() \
+  const SavedOutput saved { \
+    pos_, column_, width_   \
+  }
 #define KORVA_RESTORE_OUTPUT() (pos_ = saved.pos, column_ = saved.column, width_ = saved.width)
 
 // disjunction -> ["NOT"] conjunction { "OR" conjunction }
@@ -56,8 +62,10 @@ ValueType Evaluator::Expression() {
   ValueType type = Conjunction();
   if (negate && sc_.error == 0) {
     double v = 0;
-    if (type != ValueType::Boolean) sc_.Fail(kErrWrongType);
-    else if (Pop(v)) Push(v == 1.0 ? 0.0 : 1.0);
+    if (type != ValueType::Boolean)
+      sc_.Fail(kErrWrongType);
+    else if (Pop(v))
+      Push(v == 1.0 ? 0.0 : 1.0);
   }
   while (sc_.IsName("OR") && sc_.error == 0) {
     sc_.Next();
@@ -145,13 +153,20 @@ ValueType Evaluator::Relation() {
   }
   bool result = false;
   std::string_view o(op);
-  if (o == ":") result = contains;
-  else if (o == "=") result = order == 0;
-  else if (o == "<>") result = order != 0;
-  else if (o == "<") result = order < 0;
-  else if (o == ">") result = order > 0;
-  else if (o == "<=") result = order <= 0;
-  else if (o == ">=") result = order >= 0;
+  if (o == ":")
+    result = contains;
+  else if (o == "=")
+    result = order == 0;
+  else if (o == "<>")
+    result = order != 0;
+  else if (o == "<")
+    result = order < 0;
+  else if (o == ">")
+    result = order > 0;
+  else if (o == "<=")
+    result = order <= 0;
+  else if (o == ">=")
+    result = order >= 0;
   Push(result ? 1.0 : 0.0);
   KORVA_RESTORE_OUTPUT();
   return ValueType::Boolean;
@@ -168,8 +183,10 @@ ValueType Evaluator::Sum() {
   ValueType type = Term();
   if (sign != 0 && sc_.error == 0) {
     double v = 0;
-    if (type != ValueType::Number) sc_.Fail(kErrWrongType);
-    else if (sign == '-' && Pop(v)) Push(-v);
+    if (type != ValueType::Number)
+      sc_.Fail(kErrWrongType);
+    else if (sign == '-' && Pop(v))
+      Push(-v);
   }
   while ((sc_.IsPunct('+') || sc_.IsPunct('-')) && sc_.error == 0) {
     char op = sc_.tokText[0];
@@ -280,10 +297,16 @@ ValueType Evaluator::FunctionCall(bool asStatement) {
   std::copy_n(sc_.tokText + 1, nameLength, name);
   ValueType type;
   switch (fn) {
-    case Fn::Rsum: case Fn::Rmin: case Fn::Rmax: case Fn::Ravr: case Fn::Val: case Fn::L:
+    case Fn::Rsum:
+    case Fn::Rmin:
+    case Fn::Rmax:
+    case Fn::Ravr:
+    case Fn::Val:
+    case Fn::L:
       type = ValueType::Number;
       break;
-    case Fn::A: case Fn::P:
+    case Fn::A:
+    case Fn::P:
       type = ValueType::Boolean;
       break;
     default:
@@ -301,13 +324,19 @@ ValueType Evaluator::FunctionCall(bool asStatement) {
   sc_.Next();
   const size_t stackDepth = stack_.size();
   switch (fn) {
-    case Fn::Rsum: case Fn::Rmin: case Fn::Rmax: case Fn::Ravr: case Fn::Val: case Fn::L:
+    case Fn::Rsum:
+    case Fn::Rmin:
+    case Fn::Rmax:
+    case Fn::Ravr:
+    case Fn::Val:
+    case Fn::L:
       type = NumberFunction(fn);
       break;
     case Fn::F:
       type = FormatNumber();
       break;
-    case Fn::A: case Fn::P:
+    case Fn::A:
+    case Fn::P:
       type = PresenceTest(fn);
       break;
     case Fn::Ref:
@@ -367,8 +396,8 @@ ValueType Evaluator::NumberFunction(Fn fn) {
   size_t i = 0;
   for (;;) {
     // The first number starts at a sign or digit; later ones also at a point.
-    while (i < text.size() && !(text[i] == '+' || text[i] == '-' || IsDigit(text[i]) ||
-                                (count > 0 && text[i] == '.')))
+    while (i < text.size() &&
+           !(text[i] == '+' || text[i] == '-' || IsDigit(text[i]) || (count > 0 && text[i] == '.')))
       ++i;
     if (i >= text.size()) break;
     size_t start = i;
@@ -379,7 +408,8 @@ ValueType Evaluator::NumberFunction(Fn fn) {
       if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
       while (i < text.size() && IsDigit(text[i])) ++i;
     }
-    double value = ConvertNumber(std::string_view(text).substr(start, std::min<size_t>(i - start, 255)));
+    double value =
+        ConvertNumber(std::string_view(text).substr(start, std::min<size_t>(i - start, 255)));
     if (count == 0) min = max = value;
     sum += value;
     min = std::min(min, value);
@@ -390,11 +420,21 @@ ValueType Evaluator::NumberFunction(Fn fn) {
   }
   double result = 0;
   switch (fn) {
-    case Fn::Rsum: result = sum; break;
-    case Fn::Rmin: result = min; break;
-    case Fn::Rmax: result = max; break;
-    case Fn::Ravr: result = count ? sum / count : 0; break;
-    default: result = sum; break;  // VAL: the first number alone
+    case Fn::Rsum:
+      result = sum;
+      break;
+    case Fn::Rmin:
+      result = min;
+      break;
+    case Fn::Rmax:
+      result = max;
+      break;
+    case Fn::Ravr:
+      result = count ? sum / count : 0;
+      break;
+    default:
+      result = sum;
+      break;  // VAL: the first number alone
   }
   Push(result);
   return ValueType::Number;
@@ -465,30 +505,36 @@ ValueType Evaluator::PresenceTest(Fn fn) {
     return ValueType::None;
   }
   sc_.Next();
-  bool present = false;
-  if (inGroup_) {
-    int n = RecordFindOccurrence(record, tag, iteration_);
-    if (n > 0) repeat_ = true;
-    const std::string& text = RecordField(record, n);
-    present = !text.empty();
-    if (present && hasCode && code != '*') present = HasSubfield(text, code);
-  } else if (!hasCode) {
-    for (int n = 1; n <= RecordFieldCount(record) && !present; ++n)
-      present = RecordFieldTag(record, n) == tag && !RecordField(record, n).empty();
-  } else {
-    int n = RecordFindOccurrence(record, tag, 1);
-    const std::string& text = RecordField(record, n);
-    present = !text.empty() && (code == '*' || HasSubfield(text, code));
-  }
+  bool present = Present(record, tag, hasCode, code);
   if (fn == Fn::A) present = !present;
   Push(present ? 1.0 : 0.0);
   return ValueType::Boolean;
 }
 
+bool Evaluator::Present(const TDbRecord& record, int tag, bool hasCode, char code) {
+  const std::span<const uint32_t> occurrences = Occurrences(record, tag);
+  auto text = [&](size_t i) -> std::string_view { return record.entries[occurrences[i]].text; };
+  if (inGroup_) {
+    // The occurrence of the iteration.
+    const size_t i = static_cast<size_t>(iteration_ - 1);
+    if (iteration_ < 1 || i >= occurrences.size()) return false;
+    repeat_ = true;
+    return !text(i).empty() && (!hasCode || code == '*' || HasSubfield(text(i), code));
+  }
+  if (!hasCode) {
+    // Any occurrence with a text.
+    for (size_t i = 0; i < occurrences.size(); ++i)
+      if (!text(i).empty()) return true;
+    return false;
+  }
+  // The first occurrence, with the subfield.
+  return !occurrences.empty() && !text(0).empty() && (code == '*' || HasSubfield(text(0), code));
+}
+
 bool Evaluator::HasSubfield(std::string_view text, char code) const {
   for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '^' && upper_[static_cast<unsigned char>(text[i + 1])] ==
-                              static_cast<unsigned char>(code))
+    if (text[i] == '^' &&
+        upper_[static_cast<unsigned char>(text[i + 1])] == static_cast<unsigned char>(code))
       return true;
   return false;
 }
@@ -509,16 +555,17 @@ ValueType Evaluator::Reference() {
   if (mfn > 0) {
     FormatHost* host = engine_.Host();
     TDbRecord other;
-    if (!host || mfn > 2147483647.0 ||
-        !host->ReadRecord(dbName_, static_cast<int>(mfn), other)) {
+    if (!host || mfn > 2147483647.0 || !host->ReadRecord(dbName_, static_cast<int>(mfn), other)) {
       sc_.Fail(kErrServerNeeded);
       return ValueType::None;
     }
     TDbRecord* current = record_;
     record_ = &other;
+    indexed_ = nullptr;
     std::string& text = engine_.ArgumentBuffer(depth_);
     bool ok = FormatArgument(text);
     record_ = current;
+    indexed_ = nullptr;
     if (!ok) return ValueType::None;
     size_t start = pos_;
     WriteFunctionResult(text, 0);
@@ -550,9 +597,20 @@ ValueType Evaluator::TextFunction(Fn fn, bool asStatement, std::string_view name
     result->clear();
     // The function sees exactly the output written so far.
     out_.resize(pos_);
-    korva::FunctionCall call{engine_, *record_, dbName_, name, argument, static_cast<int>(std::min<int64_t>(width_, 2147483647)),
-                             inGroup_ ? iteration_ : 0, out_, *result};
-    int code = engine_.Library() ? engine_.Library()->Call(call) : engine_.CallBuiltinFunction(call);
+    korva::FunctionCall call{engine_,
+                             *record_,
+                             dbName_,
+                             name,
+                             argument,
+                             static_cast<int>(std::min<int64_t>(width_, 2147483647)),
+                             inGroup_ ? iteration_ : 0,
+                             out_,
+                             *result};
+    int code =
+        engine_.Library() ? engine_.Library()->Call(call) : engine_.CallBuiltinFunction(call);
+    // The function may have changed the records, or evaluated formats of
+    // its own over the same index.
+    indexed_ = nullptr;
     pos_ = out_.size();
     if (modeStart_ > pos_) modeStart_ = pos_;
     if (code == kErrServerNeeded) {

@@ -2,6 +2,7 @@
 // indentation, the suffix, and the writing of each occurrence.
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "format/evaluator.h"
 #include "platform/text.h"
@@ -54,6 +55,14 @@ std::string_view CutUtf16(std::string_view text, int64_t offset, int64_t length)
   return text.substr(start, pos - start);
 }
 
+// Field texts are short: a plain loop finds a delimiter sooner than a call
+// to memchr does.
+size_t FindDelimiter(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (text[i] == '^') return i;
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view Evaluator::SelectPart(std::string_view text, bool hasCode, char code,
@@ -63,17 +72,18 @@ std::string_view Evaluator::SelectPart(std::string_view text, bool hasCode, char
     if (code == '*') {
       size_t start = (text.size() >= 2 && text[0] == '^') ? 2 : 0;
       if (text.size() < start) start = text.size();
-      size_t end = text.find('^', start);
-      part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      size_t end = FindDelimiter(text, start);
+      part =
+          text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     } else {
       part = {};
       const unsigned char wanted = static_cast<unsigned char>(code);
-      for (size_t i = text.find('^'); i != std::string_view::npos && i + 1 < text.size();
-           i = text.find('^', i + 1)) {
+      for (size_t i = FindDelimiter(text, 0); i != std::string_view::npos && i + 1 < text.size();
+           i = FindDelimiter(text, i + 1)) {
         if (upper_[static_cast<unsigned char>(text[i + 1])] == wanted) {
-          size_t end = text.find('^', i + 2);
-          part = text.substr(i + 2, end == std::string_view::npos ? std::string_view::npos
-                                                                  : end - i - 2);
+          size_t end = FindDelimiter(text, i + 2);
+          part = text.substr(i + 2,
+                             end == std::string_view::npos ? std::string_view::npos : end - i - 2);
           break;
         }
       }
@@ -264,22 +274,31 @@ bool Evaluator::ParseFieldItem(FieldItemPlan& plan) {
   return sc_.error == 0;
 }
 
-void Evaluator::FieldItem() {
+const FieldItemPlan* Evaluator::FieldItem() {
   // A format run over many records parses each field item once: the plan
   // and the scanner state after the item are kept by position.
-  FieldPlanCache* cache = sc_.cache && sc_.text == formatText_ ? &engine_.FieldPlans() : nullptr;
+  FieldPlanCache* cache = plan_ != nullptr && sc_.text == formatText_ ? &plan_->fields : nullptr;
   const size_t key = sc_.pos;
   const FieldItemPlan* plan = cache ? cache->Find(key) : nullptr;
   if (plan) {
     sc_ = plan->after;
   } else {
-    FieldItemPlan& parsed = engine_.FieldPlans().Scratch();
-    if (!ParseFieldItem(parsed)) return;
+    FieldItemPlan& parsed = engine_.ScratchFieldPlan();
+    if (!ParseFieldItem(parsed)) return nullptr;
     parsed.after = sc_;
     plan = cache ? &cache->Store(key, parsed) : &parsed;
   }
-  if (!plan->hasSelector) return;
-  RunFieldItem(*plan);
+  if (plan->hasSelector) RunFieldItem(*plan);
+  return plan;
+}
+
+std::span<const uint32_t> Evaluator::Occurrences(const TDbRecord& record, int tag) {
+  if (indexed_ != &record) {
+    // After a function the record is usually as it was.
+    if (!tags_.Fits(record)) tags_.Build(record);
+    indexed_ = &record;
+  }
+  return tags_.Find(tag);
 }
 
 void Evaluator::RunFieldItem(const FieldItemPlan& plan) {
@@ -304,15 +323,18 @@ void Evaluator::RunFieldItem(const FieldItemPlan& plan) {
     }
   };
 
-  const int total = anySuffix ? RecordTagCount(record, tag) : 0;
-
-  int ordinal = 0;
-  const RecordEntry* const first = record.entries.data() + std::min<size_t>(4, record.entries.size());
-  const RecordEntry* const last = record.entries.data() + record.entries.size();
-  for (const RecordEntry* field = first; field != last && sc_.error == 0; ++field) {
-    if (field->value != tag) continue;
-    ++ordinal;
-    if (inGroup_ && ordinal != iteration_) continue;
+  const std::span<const uint32_t> occurrences = Occurrences(record, tag);
+  const int total = static_cast<int>(occurrences.size());
+  const RecordEntry* const entries = record.entries.data();
+  // Inside a repeat group only the occurrence of the iteration counts.
+  size_t from = 0, to = occurrences.size();
+  if (inGroup_) {
+    from = iteration_ > 0 ? static_cast<size_t>(iteration_ - 1) : to;
+    to = std::min(to, from + 1);
+  }
+  for (size_t i = from; i < to && sc_.error == 0; ++i) {
+    const RecordEntry* const field = entries + occurrences[i];
+    const int ordinal = static_cast<int>(i) + 1;
     if (inGroup_) repeat_ = true;
     const bool later = ordinal < total;
     std::string_view part = SelectPart(field->text, hasCode, code, offset, length);
@@ -345,7 +367,7 @@ void Evaluator::RunFieldItem(const FieldItemPlan& plan) {
     }
   }
   // N shows its prefix also when the tag has no occurrence at all.
-  if (selector == Tok::Dummy && dummyLetter == 'N' && ordinal == 0)
+  if (selector == Tok::Dummy && dummyLetter == 'N' && occurrences.empty())
     outputPrefix(inGroup_ ? iteration_ : 1);
 }
 

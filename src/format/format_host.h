@@ -20,7 +20,8 @@ class FormatHost {
 
   // A text file of database db on the server ("@name" formats, includes,
   // menus read by the function library). std::nullopt when it is missing.
-  virtual std::optional<std::string> GetTextResource(std::string_view db, std::string_view fileName) {
+  virtual std::optional<std::string> GetTextResource(std::string_view db,
+                                                     std::string_view fileName) {
     return std::nullopt;
   }
 

@@ -9,18 +9,19 @@
 namespace korva {
 
 namespace {
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 // Tags, counts and widths saturate instead of overflowing.
 constexpr int64_t kNumberCap = 2147483647;
 }  // namespace
 
 std::string_view TokenCache::Use(std::string_view text) {
-  if (source_.size() != text.size() + 1 || std::string_view(source_).substr(0, text.size()) != text) {
+  if (!Holds(text)) {
     source_.assign(text);
     source_.push_back('\0');
     slot_.assign(source_.size(), -1);
     entries_.clear();
-    ++generation_;
   }
   return std::string_view(source_.data(), text.size());
 }
@@ -101,10 +102,10 @@ void Scanner::ReadName() {
     Tok kind;
   };
   static constexpr Keyword kKeywords[] = {
-      {"IF", Tok::If},     {"THEN", Tok::Then}, {"ELSE", Tok::Else},  {"FI", Tok::Fi},
-      {"MFN", Tok::Mfn},   {"BREAK", Tok::Break}, {"NP", Tok::Page},  {"NC", Tok::Page},
-      {"MDL", Tok::Mode},  {"MDU", Tok::Mode},  {"MPL", Tok::Mode},   {"MPU", Tok::Mode},
-      {"MHL", Tok::Mode},  {"MHU", Tok::Mode},
+      {"IF", Tok::If},    {"THEN", Tok::Then},   {"ELSE", Tok::Else}, {"FI", Tok::Fi},
+      {"MFN", Tok::Mfn},  {"BREAK", Tok::Break}, {"NP", Tok::Page},   {"NC", Tok::Page},
+      {"MDL", Tok::Mode}, {"MDU", Tok::Mode},    {"MPL", Tok::Mode},  {"MPU", Tok::Mode},
+      {"MHL", Tok::Mode}, {"MHU", Tok::Mode},
   };
   // Keywords and function names are at most five letters long.
   if (tokLen > 6) {
@@ -193,10 +194,19 @@ void Scanner::Scan() {
     ++pos;
     intValue = ReadDigits();
     switch (u) {
-      case 'V': kind = Tok::Field; break;
-      case 'G': kind = Tok::Global; break;
-      case 'C': case 'X': kind = Tok::Spacing; break;
-      default: kind = Tok::Dummy; break;
+      case 'V':
+        kind = Tok::Field;
+        break;
+      case 'G':
+        kind = Tok::Global;
+        break;
+      case 'C':
+      case 'X':
+        kind = Tok::Spacing;
+        break;
+      default:
+        kind = Tok::Dummy;
+        break;
     }
     return;
   }
@@ -204,10 +214,14 @@ void Scanner::Scan() {
   if (u == '&' || (u >= 'A' && u <= 'Z')) return ReadName();
 
   switch (c) {
-    case '"': return ReadLiteral(Tok::CondLit, '"', pos + 1);
-    case '|': return ReadLiteral(Tok::RepLit, '|', pos + 1);
-    case '\'': return ReadLiteral(Tok::UncondLit, '\'', pos + 1);
-    case '`': return ReadLiteral(Tok::UncondLit, '`', pos + 1);
+    case '"':
+      return ReadLiteral(Tok::CondLit, '"', pos + 1);
+    case '|':
+      return ReadLiteral(Tok::RepLit, '|', pos + 1);
+    case '\'':
+      return ReadLiteral(Tok::UncondLit, '\'', pos + 1);
+    case '`':
+      return ReadLiteral(Tok::UncondLit, '`', pos + 1);
     case '!': {
       if (next == 0) {
         pos += 1;
@@ -224,18 +238,30 @@ void Scanner::Scan() {
       ++pos;
       if (Cur() != 0) Store(text[pos++]);
       return;
-    case '#': case '%': case '/':
+    case '#':
+    case '%':
+    case '/':
       kind = Tok::Spacing;
       Store(c);
       ++pos;
       return;
-    case ' ': case '(': case ')': case '*': case '+': case ',': case '-': case '.': case ';':
-    case '[': case ']':
+    case ' ':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case ';':
+    case '[':
+    case ']':
       kind = Tok::Punct;
       Store(c);
       ++pos;
       return;
-    case ':': case '=':
+    case ':':
+    case '=':
       kind = Tok::Relop;
       Store(c);
       ++pos;

@@ -14,23 +14,28 @@ namespace korva {
 
 enum class Tok : uint8_t {
   End,
-  Field,       // V<tag>
-  Global,      // G<tag>
-  Dummy,       // D<tag> or N<tag>
-  CondLit,     // "..."
-  RepLit,      // |...|
-  UncondLit,   // '...' or `...`
-  EscLit,      // !d...d
-  Subfield,    // ^c
-  Spacing,     // # % / X<n> C<n>
-  Mode,        // MPL MPU MHL MHU MDL MDU
-  If, Then, Else, Fi, Mfn, Break,
-  Page,        // NP(n) NC(n)
-  Function,    // RSUM ... S, &name
-  Unknown,     // any other name
+  Field,      // V<tag>
+  Global,     // G<tag>
+  Dummy,      // D<tag> or N<tag>
+  CondLit,    // "..."
+  RepLit,     // |...|
+  UncondLit,  // '...' or `...`
+  EscLit,     // !d...d
+  Subfield,   // ^c
+  Spacing,    // # % / X<n> C<n>
+  Mode,       // MPL MPU MHL MHU MDL MDU
+  If,
+  Then,
+  Else,
+  Fi,
+  Mfn,
+  Break,
+  Page,      // NP(n) NC(n)
+  Function,  // RSUM ... S, &name
+  Unknown,   // any other name
   Number,
-  Punct,       // ( ) * + , - . ; [ ]  (and a blank that reaches here)
-  Relop,       // : = < > <= >= <>
+  Punct,  // ( ) * + , - . ; [ ]  (and a blank that reaches here)
+  Relop,  // : = < > <= >= <>
 };
 
 enum class Fn : uint8_t { None, Rsum, Rmin, Rmax, Ravr, Val, F, A, P, L, Ref, S, Amp };
@@ -45,11 +50,15 @@ class TokenCache {
   // Makes `text` the cached text (it is copied, with a NUL after it), unless
   // it already is. Returns the copy to scan.
   std::string_view Use(std::string_view text);
-  // Forgets everything (the character tables changed).
-  void Clear() { source_.clear(); ++generation_; }
-  // Changes whenever the cached text does, so that caches built on top of
-  // this one know when to start again.
-  uint64_t Generation() const { return generation_; }
+  // The cached text (without its NUL).
+  std::string_view Text() const {
+    return std::string_view(source_).substr(0, source_.empty() ? 0 : source_.size() - 1);
+  }
+  // Whether `text` is the cached text.
+  bool Holds(std::string_view text) const {
+    return source_.size() == text.size() + 1 &&
+           std::string_view(source_).substr(0, text.size()) == text;
+  }
 
  private:
   friend struct Scanner;
@@ -65,7 +74,6 @@ class TokenCache {
     size_t end;
   };
   std::string source_;
-  uint64_t generation_ = 0;
   std::vector<int32_t> slot_;
   std::vector<Entry> entries_;
 };

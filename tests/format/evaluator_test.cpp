@@ -7,7 +7,6 @@ namespace {
 
 using test::MakeRecord;
 
-
 struct Case {
   const char* format;
   const char* expected;
@@ -16,12 +15,22 @@ struct Case {
 
 // The record most cases run over.
 TDbRecord Catalogue() {
-  return MakeRecord({"200#^aA^bB", "200#^aC", "10#Hello", "700#^aSmith^bJohn",
-                     "300#<Moscow=MSK>", "301#Alpha><Beta", "20#5;7.5", "21#a1b2c3",
-                     "22#-4.5e1x", "23#no digits", "910#^aX^b1", "910#^aY", "910#^aZ^b3"},
+  return MakeRecord({"200#^aA^bB", "200#^aC", "10#Hello", "700#^aSmith^bJohn", "300#<Moscow=MSK>",
+                     "301#Alpha><Beta", "20#5;7.5", "21#a1b2c3", "22#-4.5e1x", "23#no digits",
+                     "910#^aX^b1", "910#^aY", "910#^aZ^b3"},
                     42);
 }
 
+// One engine for the cases of every table: it keeps what it learnt of each
+// format (and of more formats than it has room for) from run to run.
+FormatEngine& SharedEngine() {
+  static FormatEngine engine;
+  return engine;
+}
+
+// Each case on a fresh engine, then again on the shared one, before and
+// after another record with other fields: what an engine keeps of a format
+// must not change its text, its code or the place of its error.
 void RunCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     FormatEngine engine;
@@ -29,6 +38,16 @@ void RunCases(const std::vector<Case>& cases) {
     test::Result r = test::Run(engine, record, c.format);
     EXPECT_EQ(r.text, c.expected) << "format: " << c.format;
     EXPECT_EQ(r.code, c.code) << "format: " << c.format;
+    for (int again = 0; again < 2; ++again) {
+      TDbRecord same = Catalogue();
+      test::Result s = test::Run(SharedEngine(), same, c.format);
+      EXPECT_EQ(s.text, c.expected) << "format run again: " << c.format;
+      EXPECT_EQ(s.code, c.code) << "format run again: " << c.format;
+      EXPECT_EQ(SharedEngine().LastErrorOffset(), engine.LastErrorOffset())
+          << "format run again: " << c.format;
+      TDbRecord other = MakeRecord({"910#^aW", "10#Other", "200#^aT", "10#Second"}, 7);
+      test::Run(SharedEngine(), other, c.format);
+    }
   }
 }
 
@@ -193,7 +212,9 @@ TEST(Evaluator, EscapeAndPageCommands) {
   EXPECT_EQ(out, std::string("a\x0C\x03\x0B", 4).append("\0b", 1).substr(0, 4));
   engine.FormatRecord(record, "", {}, "'a'!|esc|'b'", out);
   // The zero byte after an escape ends the delivered text.
-  EXPECT_EQ(out, "a\x1B" "esc");
+  EXPECT_EQ(out,
+            "a\x1B"
+            "esc");
 }
 
 TEST(Evaluator, RepeatLimitAndPrefixLimit) {
@@ -251,6 +272,32 @@ TEST(Evaluator, FunctionsSeeArgumentIterationAndOutput) {
   EXPECT_EQ(recorder.seen[3], "UF::4:o<X><Y><Z>");
 }
 
+TEST(Evaluator, FormatTextFollowsTheCodePage) {
+  FormatEngine engine;
+  TDbRecord record = Catalogue();
+  std::vector<std::string> lines;
+  // "'\xC0'" is a capital A in Cyrillic on Windows-1251 and an A with a
+  // grave accent on Windows-1252; the text is the same, its meaning is not.
+  engine.FormatToLines(record, "", "'\xC0'", lines);
+  EXPECT_EQ(lines, std::vector<std::string>{"\xD0\x90"});
+  engine.SetCodePage("windows-1252");
+  engine.FormatToLines(record, "", "'\xC0'", lines);
+  EXPECT_EQ(lines, std::vector<std::string>{"\xC3\x80"});
+}
+
+TEST(Evaluator, ErrorPlaceIsToldAgainWhenTheFormatRunsAgain) {
+  FormatEngine engine;
+  for (int run = 0; run < 2; ++run) {
+    TDbRecord record = Catalogue();
+    std::vector<std::string> lines;
+    FormatReport report;
+    EXPECT_EQ(engine.FormatToLines(record, "", "!'one',v200^a,if v10 then fi", lines, &report), 26);
+    // At "then", the item after the expression; the "!" is column 1.
+    EXPECT_EQ(report.place.column, 22) << "run " << run;
+    EXPECT_EQ(lines, std::vector<std::string>{"oneAC"});
+  }
+}
+
 TEST(Evaluator, ErrorKeepsTextWrittenBefore) {
   FormatEngine engine;
   TDbRecord record = Catalogue();
@@ -280,6 +327,23 @@ TEST(Evaluator, ChangedRecordIsSeenByTheRestOfTheFormat) {
   engine.SetFunctionLibrary(&add);
   TDbRecord record = Catalogue();
   EXPECT_EQ(test::Run(engine, record, "v77 &uf('x') v77").text, "added");
+}
+
+TEST(Evaluator, RetaggedFieldIsSeenUnderItsNewTag) {
+  FormatEngine engine;
+  // The record keeps its size and its texts: only a tag changes.
+  struct Retag : FunctionLibrary {
+    int Call(FunctionCall& call) override {
+      for (RecordEntry& entry : call.record.entries)
+        if (entry.value == 10) entry.value = 77;
+      return 0;
+    }
+  } retag;
+  engine.SetFunctionLibrary(&retag);
+  for (int run = 0; run < 2; ++run) {
+    TDbRecord record = Catalogue();
+    EXPECT_EQ(test::Run(engine, record, "v10,'|',&uf('x'),v10,'|',v77").text, "Hello||Hello");
+  }
 }
 
 }  // namespace

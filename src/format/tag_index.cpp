@@ -1,0 +1,52 @@
+#include "format/tag_index.h"
+
+#include <algorithm>
+
+namespace korva {
+
+namespace {
+// The header entries that precede the fields.
+constexpr uint32_t kFirstField = 4;
+}  // namespace
+
+void TagIndex::Build(const TDbRecord& record) {
+  const std::vector<RecordEntry>& entries = record.entries;
+  tags_.clear();
+  for (const RecordEntry& entry : entries) tags_.push_back(entry.value);
+  // Sorted as (tag, entry number) in one integer: the sign bit flipped so
+  // that negative tags come first, as they compare.
+  keys_.clear();
+  for (uint32_t i = kFirstField; i < entries.size(); ++i)
+    keys_.push_back((uint64_t{static_cast<uint32_t>(entries[i].value) ^ 0x80000000u} << 32) | i);
+  if (keys_.size() <= 64) {
+    // A record's few fields: sorting in place allocates nothing.
+    for (size_t i = 1; i < keys_.size(); ++i) {
+      const uint64_t key = keys_[i];
+      size_t j = i;
+      for (; j > 0 && key < keys_[j - 1]; --j) keys_[j] = keys_[j - 1];
+      keys_[j] = key;
+    }
+  } else {
+    std::sort(keys_.begin(), keys_.end());
+  }
+  order_.clear();
+  for (uint64_t key : keys_) order_.push_back(static_cast<uint32_t>(key));
+  size_t tags = 0;
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (i == 0 || entries[order_[i]].value != entries[order_[i - 1]].value) ++tags;
+  size_t size = 16;
+  while (size < tags * 2) size *= 2;
+  mask_ = size - 1;
+  slots_.assign(size, Slot{});
+  for (size_t i = 0; i < order_.size();) {
+    const int32_t tag = entries[order_[i]].value;
+    size_t end = i + 1;
+    while (end < order_.size() && entries[order_[end]].value == tag) ++end;
+    size_t at = Hash(tag) & mask_;
+    while (slots_[at].count != 0) at = (at + 1) & mask_;
+    slots_[at] = {tag, static_cast<uint32_t>(i), static_cast<uint32_t>(end - i)};
+    i = end;
+  }
+}
+
+}  // namespace korva
