@@ -12,10 +12,19 @@ namespace korva::server {
 
 std::optional<std::string> ServerFormatHost::GetTextResource(std::string_view db,
                                                              std::string_view fileName) {
+  std::string requestKey = std::string(db) + '\n' + std::string(fileName);
+  if (auto seen = requestFiles_.find(requestKey); seen != requestFiles_.end()) return seen->second;
+  std::optional<std::string> text = FindTextFile(db, fileName);
+  requestFiles_.emplace(std::move(requestKey), text);
+  return text;
+}
+
+std::optional<std::string> ServerFormatHost::FindTextFile(std::string_view db,
+                                                          std::string_view fileName) {
   std::string name(fileName);
   if (name.find('.') == std::string::npos) name += ".pft";
-  std::optional<std::filesystem::path> file = data_.FindFile(10, db, name, language_);
-  if (!file) file = data_.FindFile(0, {}, name, language_);
+  std::optional<std::filesystem::path> file = data_.FindFile(kDatabasePath, db, name, language_);
+  if (!file) file = data_.FindFile(kSystemPath, {}, name, language_);
   if (!file) return std::nullopt;
   std::error_code ec;
   std::filesystem::file_time_type modified = std::filesystem::last_write_time(*file, ec);

@@ -38,11 +38,20 @@ class ServerFormatHost : public FormatHost {
   // A record that does not exist or is deleted reads as an empty record.
   bool ReadRecord(std::string_view db, int mfn, TDbRecord& record) override;
   std::optional<int> LookupTerm(std::string_view db, std::string_view term) override;
-  // The language of the request being served: its variants of the text files
-  // (card_en.pft beside card.pft) are read in their place.
-  void SetLanguage(std::string_view language) { language_ = language; }
+  // A request begins. `language` is the request's: its variants of the text
+  // files (card_en.pft beside card.pft) are read in their place. Each file is
+  // looked for once a request: a statistics element formats every record
+  // with the same menus, and finding them again on disk for each record cost
+  // more than the counting.
+  void StartRequest(std::string_view language) {
+    language_ = language;
+    requestFiles_.clear();
+  }
 
  private:
+  // The file on disk, through the cache of texts kept across requests while
+  // the file is unchanged.
+  std::optional<std::string> FindTextFile(std::string_view db, std::string_view fileName);
   Database* OpenDatabase(std::string_view db);
 
   DatabaseSet* databases_;
@@ -53,6 +62,8 @@ class ServerFormatHost : public FormatHost {
   const DataDirectory& data_;
   std::string language_;
   std::map<std::string, CachedFile> cache_;
+  // What this request found for each database and file name (nullopt: none).
+  std::map<std::string, std::optional<std::string>, std::less<>> requestFiles_;
 };
 
 // One per worker thread: the format engine and the function library are not
@@ -65,7 +76,7 @@ struct WorkerContext {
   // Global variables and the function library's state of one request must
   // not leak into the next one, which may come from another client.
   void StartRequest(std::string_view language = {}) {
-    host.SetLanguage(language);
+    host.StartRequest(language);
     library = std::make_unique<UfLibrary>();
     engine.SetFunctionLibrary(library.get());
     RecordInit(engine.GlobalRecord());
