@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "link/line_breaks.h"
-#include "link/wire.h"
-#include "server/record_output.h"
 #include "link/return_codes.h"
+#include "link/wire.h"
+#include "platform/text.h"
+#include "server/record_output.h"
 #include "server/search.h"
 #include "server/server_core.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 // A walk or a hit list asks for at most this many lines at once.
 constexpr int32_t kMaxTermsPerRequest = 100000;
-
-std::string JoinOutput(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += "\r\n";
-    text += lines[i];
-  }
-  return text;
-}
 
 // One term line: "count#term"; with a result format other than "*", the
 // term's block instead: "count#term", the MFN of the first record the term
@@ -41,7 +33,7 @@ std::string TermLine(Database& db, WorkerContext& worker, const TermCount& term,
       TDbRecord record = ToDbRecord(std::move(*stored));
       std::vector<std::string> lines;
       worker.engine.FormatToLines(record, db.Name(), format, lines);
-      block += "\r\n" + JoinOutput(lines);
+      block += "\r\n" + JoinCrLf(lines);
     }
   }
   return EncodeLineBreaks(block);

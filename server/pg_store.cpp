@@ -34,6 +34,26 @@ std::string PrefixEnd(std::string_view prefix) {
   return end;
 }
 
+// Adds `delta` to the record counts of its terms, in term order: concurrent
+// writers then lock shared terms in one order and cannot deadlock. Returns
+// the terms it changed.
+template <typename Term>
+std::vector<std::string_view> AddToTermCounts(PgConnection& connection, int32_t database,
+                                              const std::map<Term, int32_t>& delta) {
+  std::vector<std::string_view> changed;
+  std::vector<int32_t> by;
+  for (const auto& [t, d] : delta) {
+    changed.push_back(t);
+    by.push_back(d);
+  }
+  connection.Exec(
+      "INSERT INTO korva_terms(db, term, records) "
+      "SELECT $1, t, d FROM unnest($2::bytea[], $3::int4[]) AS u(t, d) ORDER BY t "
+      "ON CONFLICT (db, term) DO UPDATE SET records = korva_terms.records + EXCLUDED.records",
+      PgParams().Int(database).BytesArray(changed).IntArray(by));
+  return changed;
+}
+
 }  // namespace
 
 std::unique_ptr<PgStore> PgStore::Open(const std::string& uri, const std::string& name,
@@ -139,8 +159,7 @@ void PgStore::ReplacePostings(int32_t mfn, bool fresh, const std::vector<Posting
             .IntArray(positions));
   }
   // A term's count is the number of records it points to, so it changes only
-  // for terms this record gained or lost. The changes go in term order: two
-  // writers then lock shared terms in one order and cannot deadlock.
+  // for terms this record gained or lost.
   std::map<std::string_view, int32_t> delta;
   for (std::string_view t : newTerms)
     if (!oldTerms.count(std::string(t))) delta[t] = 1;
@@ -151,17 +170,7 @@ void PgStore::ReplacePostings(int32_t mfn, bool fresh, const std::vector<Posting
     dropping = true;
   }
   if (delta.empty()) return;
-  std::vector<std::string_view> changed;
-  std::vector<int32_t> by;
-  for (const auto& [t, d] : delta) {
-    changed.push_back(t);
-    by.push_back(d);
-  }
-  connection_->Exec(
-      "INSERT INTO korva_terms(db, term, records) "
-      "SELECT $1, t, d FROM unnest($2::bytea[], $3::int4[]) AS u(t, d) ORDER BY t "
-      "ON CONFLICT (db, term) DO UPDATE SET records = korva_terms.records + EXCLUDED.records",
-      PgParams().Int(id_).BytesArray(changed).IntArray(by));
+  std::vector<std::string_view> changed = AddToTermCounts(*connection_, id_, delta);
   if (dropping) {
     connection_->Exec(
         "DELETE FROM korva_terms WHERE db = $1 AND term = ANY($2::bytea[]) AND records <= 0",
@@ -309,19 +318,7 @@ void PgStore::AddChunk(StoredRecord* records, size_t count, const Indexer& index
           .IntArray(tags)
           .IntArray(occurrences)
           .IntArray(positions));
-  std::vector<std::string_view> changed;
-  std::vector<int32_t> by;
-  for (const auto& [t, d] : delta) {
-    changed.push_back(t);
-    by.push_back(d);
-  }
-  // In term order, as a single write's counts: concurrent writers lock
-  // shared terms in one order.
-  connection_->Exec(
-      "INSERT INTO korva_terms(db, term, records) "
-      "SELECT $1, t, d FROM unnest($2::bytea[], $3::int4[]) AS u(t, d) ORDER BY t "
-      "ON CONFLICT (db, term) DO UPDATE SET records = korva_terms.records + EXCLUDED.records",
-      PgParams().Int(id_).BytesArray(changed).IntArray(by));
+  AddToTermCounts(*connection_, id_, delta);
 }
 
 bool PgStore::AddMany(std::vector<StoredRecord>& records, const Indexer& indexer) {

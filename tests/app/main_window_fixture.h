@@ -16,6 +16,7 @@
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/link_test.h"
 
 namespace korva::test {
 
@@ -32,12 +33,10 @@ inline void WriteDemoConfig(const DemoCatalogue& demo, const std::string& path,
                       << extra;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::LinkTest {
  protected:
   void SetUp() override {
     if (!demo.Available()) GTEST_SKIP() << "no demo database";
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
     QFile::copy(KORVA_MESSAGE_FILE, QString::fromStdString(demo.Scratch() + "KORVAMSG.TXT"));
   }
 
@@ -68,9 +67,6 @@ class MainWindowTest : public ::testing::Test {
   }
 
   DemoCatalogue demo;
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   ScriptedSaveDialog dialog;
   RecordingShellOpener shell;
 };

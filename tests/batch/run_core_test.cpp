@@ -9,6 +9,7 @@
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -18,12 +19,10 @@ using test::MfnRange;
 using test::PrintedMfns;
 using test::ReadFileBytes;
 
-class RunCoreTest : public ::testing::Test {
+class RunCoreTest : public test::LinkTest {
  protected:
   void SetUp() override {
     if (!demo.Available()) GTEST_SKIP() << "no demo database";
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
     run.logIn = demo.LogIn();
     run.database = DemoCatalogue::kDatabase;
     run.output = ListOutput{test::kMfnList};
@@ -56,9 +55,6 @@ class RunCoreTest : public ::testing::Test {
   }
 
   DemoCatalogue demo;
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   ScriptedSaveDialog dialog;
   RecordingShellOpener shell;
   RunDescription run;

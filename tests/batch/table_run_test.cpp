@@ -17,6 +17,7 @@
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
+#include "support/link_test.h"
 
 namespace korva {
 namespace {
@@ -84,12 +85,10 @@ class CancellingProgress : public TableProgress {
   int steps_ = 0;
 };
 
-class TableRunTest : public ::testing::Test {
+class TableRunTest : public test::LinkTest {
  protected:
   void SetUp() override {
     if (!demo.Available()) GTEST_SKIP() << "no demo database";
-    link.SetPrompts(&prompts);
-    link.SetProgramEnd(&end);
     run.logIn = demo.LogIn();
     run.database = DemoCatalogue::kDatabase;
     run.workdir = demo.Scratch();
@@ -159,9 +158,6 @@ class TableRunTest : public ::testing::Test {
   }
 
   DemoCatalogue demo;
-  ServerLink link;
-  ScriptedPrompts prompts;
-  RecordingProgramEnd end;
   FixedSaveDialog dialog;
   RecordingShellOpener shell;
   ScriptedWorksheets dialogs;

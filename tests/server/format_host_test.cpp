@@ -38,6 +38,7 @@ TEST_F(FormatHostFiles, AFileIsLookedForOnceARequestAndAgainInTheNext) {
   Write("db/CAT/status.mnu", "old");
   host_.StartRequest("");
   EXPECT_EQ(host_.GetTextResource("CAT", "status.mnu"), "old");
+  EXPECT_EQ(host_.GetTextResource("CAT", "later"), std::nullopt);
 
   // Within the request every record reads what the first one read, even a
   // file that was missing at first.
