@@ -34,6 +34,33 @@ std::string PrefixEnd(std::string_view prefix) {
   return end;
 }
 
+// Inserts postings whose MFNs are set, as one statement of column arrays.
+void InsertPostings(PgConnection& connection, int32_t database,
+                    const std::vector<Posting>& postings) {
+  if (postings.empty()) return;
+  std::vector<std::string_view> terms;
+  std::vector<int32_t> mfns, tags, occurrences, positions;
+  terms.reserve(postings.size());
+  for (const Posting& p : postings) {
+    terms.push_back(p.term);
+    mfns.push_back(p.mfn);
+    tags.push_back(p.tag);
+    occurrences.push_back(p.occurrence);
+    positions.push_back(p.position);
+  }
+  connection.Exec(
+      "INSERT INTO korva_postings(db, term, mfn, tag, occ, pos) SELECT $1, t, m, g, o, p "
+      "FROM unnest($2::bytea[], $3::int4[], $4::int4[], $5::int4[], $6::int4[]) "
+      "AS u(t, m, g, o, p) ON CONFLICT DO NOTHING",
+      PgParams()
+          .Int(database)
+          .BytesArray(terms)
+          .IntArray(mfns)
+          .IntArray(tags)
+          .IntArray(occurrences)
+          .IntArray(positions));
+}
+
 // Adds `delta` to the record counts of its terms, in term order: concurrent
 // writers then lock shared terms in one order and cannot deadlock. Returns
 // the terms it changed.
@@ -280,8 +307,6 @@ void PgStore::AddChunk(StoredRecord* records, size_t count, const Indexer& index
   // The records go in before they are indexed: an indexer that reads
   // another record of the batch finds it, as it would one by one.
   PutRecords(std::vector<StoredRecord>(records, records + count));
-  std::vector<std::string> termStore;
-  std::vector<int32_t> mfns, tags, occurrences, positions;
   // A term's count grows by the records of the chunk it points to.
   std::map<std::string, int32_t> delta;
   std::vector<Posting> postings;
@@ -298,26 +323,7 @@ void PgStore::AddChunk(StoredRecord* records, size_t count, const Indexer& index
       if (seen.insert(postings[k].term).second) ++delta[postings[k].term];
   }
   if (postings.empty()) return;
-  std::vector<std::string_view> terms;
-  terms.reserve(postings.size());
-  for (const Posting& p : postings) {
-    terms.push_back(p.term);
-    mfns.push_back(p.mfn);
-    tags.push_back(p.tag);
-    occurrences.push_back(p.occurrence);
-    positions.push_back(p.position);
-  }
-  connection_->Exec(
-      "INSERT INTO korva_postings(db, term, mfn, tag, occ, pos) SELECT $1, t, m, g, o, p "
-      "FROM unnest($2::bytea[], $3::int4[], $4::int4[], $5::int4[], $6::int4[]) "
-      "AS u(t, m, g, o, p) ON CONFLICT DO NOTHING",
-      PgParams()
-          .Int(id_)
-          .BytesArray(terms)
-          .IntArray(mfns)
-          .IntArray(tags)
-          .IntArray(occurrences)
-          .IntArray(positions));
+  InsertPostings(*connection_, id_, postings);
   AddToTermCounts(*connection_, id_, delta);
 }
 
@@ -366,27 +372,7 @@ bool PgStore::Reindex(const Indexer& indexer) {
           postings.push_back(std::move(p));
         }
       }
-      std::vector<std::string_view> terms;
-      std::vector<int32_t> mfns, tags, occurrences, positions;
-      for (const Posting& p : postings) {
-        terms.push_back(p.term);
-        mfns.push_back(p.mfn);
-        tags.push_back(p.tag);
-        occurrences.push_back(p.occurrence);
-        positions.push_back(p.position);
-      }
-      if (terms.empty()) continue;
-      connection_->Exec(
-          "INSERT INTO korva_postings(db, term, mfn, tag, occ, pos) SELECT $1, t, m, g, o, p "
-          "FROM unnest($2::bytea[], $3::int4[], $4::int4[], $5::int4[], $6::int4[]) "
-          "AS u(t, m, g, o, p) ON CONFLICT DO NOTHING",
-          PgParams()
-              .Int(id_)
-              .BytesArray(terms)
-              .IntArray(mfns)
-              .IntArray(tags)
-              .IntArray(occurrences)
-              .IntArray(positions));
+      InsertPostings(*connection_, id_, postings);
     }
     connection_->Exec(
         "INSERT INTO korva_terms(db, term, records) SELECT db, term, count(DISTINCT mfn) "
