@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,8 +170,10 @@ class FormatEngine {
     std::string result;
     std::string text;
     std::vector<double> stack;
-    std::vector<std::string> arguments;
-    std::vector<std::string> results;
+    // One buffer per nesting level. A deque: a deeper level added while an
+    // outer function still holds its own buffer must not move that buffer.
+    std::deque<std::string> arguments;
+    std::deque<std::string> results;
     std::vector<AffixItemStorage> affixes;
     TagIndex tags;
   };

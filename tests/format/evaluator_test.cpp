@@ -171,6 +171,9 @@ TEST(Evaluator, Functions) {
       {"s('ab')(3)", "   ab"},
       {"if l('')=0 then 'zero' fi", "zero"},
       {"ref(0,v10)'x'", "x"},
+      // Arguments nested deeper than any earlier run of the engine went.
+      {"s(s(s('ab'),'c'),'d')", "abcd"},
+      {"s('<',&nosuch(s('a',&nosuch(s('b')))),'>')", "<>"},
       {"&nosuch('a')'x'", "x"},
       {"rsum(v20)", "", 60},
       {"p(v10)", "", 60},
