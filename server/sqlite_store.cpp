@@ -95,6 +95,17 @@ class ScopedTransaction {
   bool done_ = false;
 };
 
+// The terms and their record counts a dictionary walk of `sql` gives, from
+// `start` on, at most `count` of them.
+std::vector<TermCount> ReadTermCounts(sqlite3* db, const char* sql, std::string_view start,
+                                      int count) {
+  std::vector<TermCount> out;
+  Statement s(db, sql);
+  s.BindBlob(1, start).Bind(2, count);
+  while (s.Step()) out.push_back({s.Blob(0), static_cast<int32_t>(s.Int(1))});
+  return out;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error) {
@@ -293,20 +304,15 @@ void SqliteStore::SetMeta(std::string_view key, std::string_view value) {
 
 std::vector<TermCount> SqliteStore::TermsForward(std::string_view start, int count) {
   std::lock_guard lock(mutex_);
-  std::vector<TermCount> out;
-  Statement s(db_, "SELECT term, records FROM terms WHERE term >= ? ORDER BY term LIMIT ?");
-  s.BindBlob(1, start).Bind(2, count);
-  while (s.Step()) out.push_back({s.Blob(0), static_cast<int32_t>(s.Int(1))});
-  return out;
+  return ReadTermCounts(
+      db_, "SELECT term, records FROM terms WHERE term >= ? ORDER BY term LIMIT ?", start, count);
 }
 
 std::vector<TermCount> SqliteStore::TermsBackward(std::string_view start, int count) {
   std::lock_guard lock(mutex_);
-  std::vector<TermCount> out;
-  Statement s(db_, "SELECT term, records FROM terms WHERE term <= ? ORDER BY term DESC LIMIT ?");
-  s.BindBlob(1, start).Bind(2, count);
-  while (s.Step()) out.push_back({s.Blob(0), static_cast<int32_t>(s.Int(1))});
-  return out;
+  return ReadTermCounts(
+      db_, "SELECT term, records FROM terms WHERE term <= ? ORDER BY term DESC LIMIT ?", start,
+      count);
 }
 
 std::vector<std::string> SqliteStore::TermsWithPrefix(std::string_view prefix) {

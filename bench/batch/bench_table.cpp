@@ -25,6 +25,7 @@
 #include "generated_catalogue.h"
 #include "link/program_end.h"
 #include "link/prompts.h"
+#include "link/return_codes.h"
 #include "link/server_link.h"
 #include "run_bench_support.h"
 #include "server/server_core.h"
@@ -122,16 +123,16 @@ class Bench {
     OutputServices services{prompts_, dialog, shell, nullptr,
                             [](int n) { return std::to_string(n); }};
     services.worksheets = &worksheets;
-    ComputedTableInput input;
-    input.name = table;
-    input.code = table;
-    input.database = database;
-    input.workdir = dir_.path().toStdString() + "/";
+    RunDescription run;
+    run.database = database;
+    run.workdir = dir_.path().toStdString() + "/";
+    TableOutput output;
+    output.code = table;
     std::vector<std::string> smf;
-    link_.GetTextResource(10, database, table + ".smf", smf);
+    link_.GetTextResource(kDatabasePath, database, table + ".smf", smf);
     auto wall = std::chrono::steady_clock::now();
     double cpu = bench::ThreadCpuMs();
-    RunOutcome outcome = RunComputedTable(link_, services, TableServices{}, input, smf);
+    RunOutcome outcome = RunComputedTable(link_, services, TableServices{}, run, output, smf);
     Timing timing;
     timing.clientMs = bench::ThreadCpuMs() - cpu;
     timing.wallMs =

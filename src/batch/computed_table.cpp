@@ -42,14 +42,13 @@ enum class Step { kGoOn, kStop, kCancel };
 
 class ComputedRun {
  public:
-  // `name` names the .smf file and the output form.
+  // The table's code names its .smf file and its output form.
   ComputedRun(ServerLink& link, const OutputServices& services, const TableServices& tables,
-              const RunDescription& run, const TableOutput& table, const std::string& name)
+              const RunDescription& run, const TableOutput& table)
       : link_(link),
         services_(services),
         run_(run),
         table_(table),
-        name_(name),
         progress_(tables.progress ? *tables.progress : silent_) {}
 
   RunOutcome Run(const std::vector<std::string>& smfLines, std::string* writtenFile);
@@ -87,7 +86,6 @@ class ComputedRun {
   const OutputServices& services_;
   const RunDescription& run_;
   const TableOutput& table_;
-  const std::string& name_;
   SilentTableProgress silent_;
   TableProgress& progress_;
   SmfTable smf_;
@@ -258,7 +256,7 @@ bool ComputedRun::AskWorksheetValue(RunOutcome& outcome) {
          TableOutputText(QT_TRANSLATE_NOOP("korva::TableOutput",
                                            "Таблица %1 требует рабочего листа %2; в этой версии "
                                            "он не поддерживается."))
-             .arg(Q(name_), Q(question.file))
+             .arg(Q(table_.code), Q(question.file))
              .toStdString(),
          PromptIcon::kWarning);
     outcome = RunOutcome::kStopped;
@@ -334,7 +332,7 @@ bool ComputedRun::PrintRows(std::vector<std::string>& document) {
   }
   PrintRequest request;
   request.database = kComputedWorkDatabase;
-  request.tableReference = "@" + name_;
+  request.tableReference = "@" + table_.code;
   request.headerText = worksheetValue_;
   request.group.selectionList = {"0", "0", "0"};
   request.group.searchExpression = expression;
@@ -394,19 +392,7 @@ RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
                             const TableServices& tables, const RunDescription& run,
                             const TableOutput& table, const std::vector<std::string>& smfLines,
                             std::string* writtenFile) {
-  ComputedRun computed(link, services, tables, run, table, table.code);
-  return computed.Run(smfLines, writtenFile);
-}
-
-RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
-                            const TableServices& tables, const ComputedTableInput& input,
-                            const std::vector<std::string>& smfLines, std::string* writtenFile) {
-  RunDescription run;
-  run.database = input.database;
-  run.workdir = input.workdir;
-  TableOutput table;
-  table.code = input.code;
-  ComputedRun computed(link, services, tables, run, table, input.name);
+  ComputedRun computed(link, services, tables, run, table);
   return computed.Run(smfLines, writtenFile);
 }
 

@@ -35,19 +35,6 @@ RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
                             const TableOutput& table, const std::vector<std::string>& smfLines,
                             std::string* writtenFile = nullptr);
 
-// A computed table run on its own, without a description (the benchmark):
-// the table `name` of `database` into the file the save dialog gives.
-struct ComputedTableInput {
-  std::string name;
-  std::string code;  // the sub-field worksheet's name (code + ".WSS")
-  std::string database;
-  std::string workdir;
-};
-RunOutcome RunComputedTable(ServerLink& link, const OutputServices& services,
-                            const TableServices& tables, const ComputedTableInput& input,
-                            const std::vector<std::string>& smfLines,
-                            std::string* writtenFile = nullptr);
-
 // A run key of the work database: 0 .. 999998, as decimal text.
 std::string NewRunKey();
 

@@ -170,8 +170,7 @@ RawClient::RawClient(int port, std::string clientId, std::string user, std::stri
   header_.workstationCode = std::move(workstation);
 }
 
-std::optional<std::vector<std::string>> RawClient::TrySend(std::string_view code,
-                                                           const std::vector<std::string>& params) {
+CheckedAnswer RawClient::Exchange(std::string_view code, const std::vector<std::string>& params) {
   header_.commandCode = std::string(code);
   header_.sequenceNumber = std::to_string(++sequence_);
   std::string body = FormatRequestHeader(header_);
@@ -180,22 +179,19 @@ std::optional<std::vector<std::string>> RawClient::TrySend(std::string_view code
     body += params[i];
   }
   lastRaw = ExchangeBytes(port_, TcpPacket(code, body));
-  CheckedAnswer checked = CheckAnswer(lastRaw, false, header_.clientId, header_.sequenceNumber);
+  return CheckAnswer(lastRaw, false, header_.clientId, header_.sequenceNumber);
+}
+
+std::optional<std::vector<std::string>> RawClient::TrySend(std::string_view code,
+                                                           const std::vector<std::string>& params) {
+  CheckedAnswer checked = Exchange(code, params);
   if (checked.linkState != 1) return std::nullopt;
   return checked.lines.Texts();
 }
 
 std::vector<std::string> RawClient::Send(std::string_view code,
                                          const std::vector<std::string>& params) {
-  header_.commandCode = std::string(code);
-  header_.sequenceNumber = std::to_string(++sequence_);
-  std::string body = FormatRequestHeader(header_);
-  for (size_t i = 0; i < params.size(); ++i) {
-    if (i > 0) body += '\n';
-    body += params[i];
-  }
-  lastRaw = ExchangeBytes(port_, TcpPacket(code, body));
-  CheckedAnswer checked = CheckAnswer(lastRaw, false, header_.clientId, header_.sequenceNumber);
+  CheckedAnswer checked = Exchange(code, params);
   EXPECT_EQ(checked.linkState, 1) << "rejected answer to " << code << ": " << checked.lines[0].text;
   return checked.lines.Texts();
 }

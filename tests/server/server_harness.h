@@ -81,6 +81,9 @@ class RawClient {
   std::string lastRaw;  // the last answer as received
 
  private:
+  // Sends one request and checks the answer against it.
+  CheckedAnswer Exchange(std::string_view code, const std::vector<std::string>& params);
+
   int port_;
   RequestHeader header_;
   int sequence_ = 0;
