@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <chrono>
 #include <thread>
@@ -26,6 +27,19 @@ constexpr int kProgressMax = 100;
 // command.
 constexpr std::chrono::microseconds kQuickAnswerWait{2000};
 constexpr int kConnectedCheckMs = 1000;
+
+// The socket's descriptor, also while it connects. QAbstractSocket hands it
+// out only once connected; until then it is known to the notifier that
+// waits for the connection to finish, a child of the socket. Where neither
+// gives one, the exchange is left to the event loop, which is slower but
+// the same.
+qintptr DescriptorOf(const QTcpSocket& socket) {
+  qintptr fd = socket.socketDescriptor();
+  if (fd >= 0) return fd;
+  for (const QSocketNotifier* notifier : socket.findChildren<QSocketNotifier*>())
+    if (notifier->socket() >= 0) return notifier->socket();
+  return -1;
+}
 
 }  // namespace
 
@@ -152,7 +166,7 @@ void LinkExchange::TakeQuickAnswer() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + kQuickAnswerWait;
   while (answering_ && linkState_ == kPending) {
-    const qintptr fd = sendSock_->socketDescriptor();
+    const qintptr fd = DescriptorOf(*sendSock_);
     const QAbstractSocket::SocketState state = sendSock_->state();
     if (fd < 0 ||
         (state != QAbstractSocket::ConnectingState && state != QAbstractSocket::ConnectedState))
