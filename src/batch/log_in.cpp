@@ -39,11 +39,11 @@ LogInResult LogIn(ServerLink& link, const LogInSettings& settings, Prompts& prom
   result.kind = LogInResult::kRefused;
   bool undo = false;
   if (isNumber && result.code == kRegTooManyClients) {
-    result.refusal = message(1013);
+    result.refusal = message(msg::kTooManyClients);
   } else if (isNumber && result.code == kRegNoWorkstation) {
     result.refusal = Translated(QT_TRANSLATE_NOOP("korva::StartUp", "Нет доступа к АРМу."));
   } else if (isNumber && result.code == kRegBadUser) {
-    result.refusal = message(944);
+    result.refusal = message(msg::kBadUser);
   } else {
     // Also a return code that is no number: the registration's state is
     // unknown, so it is undone like any other failed one.

@@ -14,6 +14,8 @@ constexpr int kSaveStatisticsTitle = 332;  // file dialog title on the statistic
 constexpr int kBadRange = 489;             // refused number range
 constexpr int kWorksheetCaption = 345;     // caption of the worksheet windows
 constexpr int kSaveListTitle = 549;        // file dialog title on the print page
+constexpr int kTooManyClients = 1013;      // log-in refused: the server has all the clients it may
+constexpr int kBadUser = 944;              // log-in refused: unknown user or wrong password
 
 // The main window's labels and captions.
 constexpr int kMarkedCountLabel = 66;        // "marked records:" before the count
