@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <QEventLoop>
+#include <QNetworkProxy>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTcpSocket>
@@ -46,6 +47,11 @@ qintptr DescriptorOf(const QTcpSocket& socket) {
 LinkExchange::LinkExchange(QObject* parent)
     : QObject(parent), sendSock_(new QTcpSocket(this)), stopSock_(new QTcpSocket(this)) {
   clientId_ = std::to_string(QRandomGenerator::global()->bounded(1000000));
+  // The server is reached directly. The program sets no proxy, and asking
+  // Qt's proxy factory whether there is one cost a sixth of an exchange's
+  // work at every connection.
+  sendSock_->setProxy(QNetworkProxy::NoProxy);
+  stopSock_->setProxy(QNetworkProxy::NoProxy);
 
   waitTimer_.setInterval(kWaitTickMs);
   connect(&waitTimer_, &QTimer::timeout, this, &LinkExchange::TimerWaitTimer);
