@@ -120,14 +120,19 @@ int main(int argc, char** argv) {
   using namespace korva;
   QCoreApplication app(argc, argv);
   Bench bench;
-  auto times = [&bench](const char* database) {
-    std::vector<Timing> runs;
-    for (int i = 0; i < 3; ++i) runs.push_back(bench.Run(database));
-    return Median(runs);
-  };
-  Timing list100k = times("L100K");
-  Timing list10k = times("L10K");
-  if (list100k.wallMs < 0 || list10k.wallMs < 0) return 1;
+  // The two sizes in turns, five runs each: run one after the other, a
+  // moment when the shared machine was quiet for the small list alone read
+  // as a ratio of 21 between two ratios of 10.
+  std::vector<Timing> large, small;
+  for (int i = 0; i < 5; ++i) {
+    large.push_back(bench.Run("L100K"));
+    small.push_back(bench.Run("L10K"));
+  }
+  for (const std::vector<Timing>* runs : {&large, &small})
+    for (const Timing& run : *runs)
+      if (run.wallMs < 0) return 1;  // a run without its document is no figure
+  Timing list100k = Median(large);
+  Timing list10k = Median(small);
   std::printf("figure list-100k: %.0f ms\n", list100k.wallMs);
   std::printf("figure list-10k: %.0f ms\n", list10k.wallMs);
   std::printf("figure list-100k-client: %.0f ms\n", list100k.clientMs);
