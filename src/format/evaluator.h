@@ -6,8 +6,14 @@
 // function arguments write their texts at `pos` and then move `pos` back, so
 // the bytes stay in the buffer (text values on the stack point at them) until
 // later output overwrites them. The buffer is cut to `pos` at the end.
+//
+// What has been written ends at `end` (text values never reach past it);
+// the string itself is kept longer, at its capacity, so that a write is a
+// copy into room already there and not a string append.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,17 +73,49 @@ class Evaluator {
   void RunFieldItem(const FieldItemPlan& plan);
   // The entry numbers of tag's occurrences in `record` (the current or the
   // global record), from an index kept until something may change them.
-  std::span<const uint32_t> Occurrences(const TDbRecord& record, int tag);
+  std::span<const uint32_t> Occurrences(const TDbRecord& record, int tag) {
+    if (indexed_ != &record) IndexRecord(record);
+    return tags_.Find(tag);
+  }
+  void IndexRecord(const TDbRecord& record);
   void OutputAffix(const AffixItem& item);
+  // `plain`: the part holds nothing the punctuation of modes H and D
+  // changes (false when that is not known).
   std::string_view SelectPart(std::string_view text, bool hasCode, char code, int64_t offset,
-                              int64_t length) const;
+                              int64_t length, bool& plain) const;
   void WritePart(std::string_view part, bool highCodesLiteral);
   void CloseOccurrence();
   bool ReadIndentation(int& first);
   // layout
   void Newline();
-  void WriteByte(char c);
-  void WriteBytes(std::string_view bytes);
+  void WriteByte(char c) {
+    if (pos_ < room_) {
+      out_[pos_++] = c;
+      if (pos_ > end_) end_ = pos_;
+      return;
+    }
+    WriteByteSlow(c);
+  }
+  void WriteBytes(std::string_view bytes) {
+    // The usual case: writing at the end, with room.
+    if (pos_ == end_ && bytes.size() <= room_ - pos_) {
+      if (!bytes.empty()) std::memcpy(out_.data() + pos_, bytes.data(), bytes.size());
+      pos_ += bytes.size();
+      end_ = pos_;
+      return;
+    }
+    WriteBytesSlow(bytes);
+  }
+  void WriteByteSlow(char c);
+  void WriteBytesSlow(std::string_view bytes);
+  // Makes the string at least `size` long (up to its capacity); false when
+  // that passes the output limit.
+  bool MakeRoom(size_t size);
+  // The string cut to what has been written, as functions see it.
+  void CutToEnd() {
+    out_.resize(end_);
+    room_ = std::min(out_.size(), kMaxOutput);
+  }
   void WriteBlanks(int64_t n);
   void WriteLiteral(std::string_view literal);
   void Spacing(char command, int64_t n);
@@ -128,6 +166,8 @@ class Evaluator {
 
   std::string& out_;
   size_t pos_ = 0;
+  size_t end_ = 0;   // what has been written ends here (was the string's size)
+  size_t room_ = 0;  // writes below this need no growth: the string's size, capped
   int64_t column_ = 1;
   int64_t width_ = kLineWidth;
 
