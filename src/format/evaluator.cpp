@@ -459,14 +459,6 @@ void Evaluator::Newline() {
   column_ = 1;
 }
 
-void Evaluator::WriteLiteral(std::string_view literal) {
-  if (static_cast<int64_t>(literal.size()) > width_) literal = literal.substr(0, width_);
-  int64_t length = static_cast<int64_t>(literal.size());
-  if (column_ + length - 1 > width_) Newline();
-  WriteBytes(literal);
-  column_ += length;
-}
-
 void Evaluator::Spacing(char command, int64_t n) {
   switch (command) {
     case '#':

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -99,12 +100,35 @@ class Evaluator {
   void WriteBytes(std::string_view bytes) {
     // The usual case: writing at the end, with room.
     if (pos_ == end_ && bytes.size() <= room_ - pos_) {
-      if (!bytes.empty()) std::memcpy(out_.data() + pos_, bytes.data(), bytes.size());
+      CopyBytes(out_.data() + pos_, bytes);
       pos_ += bytes.size();
       end_ = pos_;
       return;
     }
     WriteBytesSlow(bytes);
+  }
+  // Literals and subfields are mostly a few bytes: copied in two
+  // overlapping moves of a fixed size rather than by a call to memcpy.
+  static void CopyBytes(char* to, std::string_view bytes) {
+    const char* from = bytes.data();
+    const size_t n = bytes.size();
+    if (n >= 8 && n <= 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
   }
   void WriteByteSlow(char c);
   void WriteBytesSlow(std::string_view bytes);
@@ -117,7 +141,13 @@ class Evaluator {
     room_ = std::min(out_.size(), kMaxOutput);
   }
   void WriteBlanks(int64_t n);
-  void WriteLiteral(std::string_view literal);
+  void WriteLiteral(std::string_view literal) {
+    if (static_cast<int64_t>(literal.size()) > width_) literal = literal.substr(0, width_);
+    const int64_t length = static_cast<int64_t>(literal.size());
+    if (column_ + length - 1 > width_) Newline();
+    WriteBytes(literal);
+    column_ += length;
+  }
   void Spacing(char command, int64_t n);
   void EscapeLiteral(std::string_view literal);
   void ModeCommand(char mode, char caseLetter);

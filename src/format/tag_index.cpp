@@ -11,11 +11,11 @@ constexpr uint32_t kFirstField = 4;
 
 void TagIndex::Build(const TDbRecord& record) {
   const std::vector<RecordEntry>& entries = record.entries;
-  tags_.clear();
+  tags_.resize(entries.size());
   bool direct = true;
   for (size_t i = 0; i < entries.size(); ++i) {
     const int32_t tag = entries[i].value;
-    tags_.push_back(tag);
+    tags_[i] = tag;
     if (i >= kFirstField && static_cast<uint32_t>(tag) >= kDirectTags) direct = false;
   }
   // The previous record's counts go, whichever way this one is indexed.
