@@ -1,7 +1,6 @@
 #include "format/evaluator.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/text.h"
 
@@ -18,7 +17,8 @@ Evaluator::Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view d
       stack_(engine.Buffers().stack),
       tags_(engine.Buffers().tags) {
   stack_.clear();
-  out_.clear();
+  // The string keeps its length from the last run: room to write into.
+  room_ = std::min(out_.size(), kMaxOutput);
   sc_.Start(text, &upper_, plan ? &plan->tokens : nullptr);
   formatText_ = text.data();
 }
@@ -30,6 +30,8 @@ int Evaluator::Run() {
   if (!sc_.Is(Tok::End)) sc_.Fail(kErrSyntax);
   ApplyCaseRule();
   out_.resize(pos_);
+  end_ = pos_;
+  room_ = std::min(out_.size(), kMaxOutput);
   return sc_.error;
 }
 
@@ -63,8 +65,8 @@ bool Evaluator::PopText(size_t& start, size_t& length) {
   length = static_cast<size_t>(l);
   // A text left behind by meaningless text arithmetic may point past what
   // is still in the buffer.
-  if (start > out_.size()) start = out_.size();
-  if (length > out_.size() - start) length = out_.size() - start;
+  if (start > end_) start = end_;
+  if (length > end_ - start) length = end_ - start;
   return true;
 }
 
@@ -411,54 +413,50 @@ void Evaluator::RepeatGroup() {
 
 // ---- layout ---------------------------------------------------------------
 
-void Evaluator::WriteByte(char c) {
-  if (pos_ < out_.size()) {
-    out_[pos_++] = c;
-    return;
-  }
-  if (out_.size() >= kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
-  out_.push_back(c);
-  ++pos_;
+bool Evaluator::MakeRoom(size_t size) {
+  if (size > kMaxOutput) return false;
+  // Grown in steps, so that a string left long by an earlier run is not
+  // filled all over again: the string doubles its capacity by itself.
+  const size_t target = std::min(kMaxOutput, std::max(size, end_ + std::max<size_t>(1024, end_ / 2)));
+  if (target > out_.size()) out_.resize(target);
+  room_ = std::min(out_.size(), kMaxOutput);
+  return true;
 }
 
-void Evaluator::WriteBytes(std::string_view bytes) {
-  if (pos_ == out_.size()) {  // the usual case: writing at the end
-    if (out_.size() + bytes.size() > kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
-    out_.append(bytes);
-    pos_ += bytes.size();
-    return;
-  }
+void Evaluator::WriteByteSlow(char c) {
+  if (end_ >= kMaxOutput || !MakeRoom(pos_ + 1)) return sc_.Fail(kErrOutputTooLarge);
+  out_[pos_++] = c;
+  if (pos_ > end_) end_ = pos_;
+}
+
+void Evaluator::WriteBytesSlow(std::string_view bytes) {
   if (pos_ + bytes.size() > kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
-  size_t overlap = std::min(bytes.size(), out_.size() - pos_);
-  std::copy_n(bytes.data(), overlap, out_.data() + pos_);
-  out_.append(bytes.data() + overlap, bytes.size() - overlap);
+  std::string copy;
+  if (pos_ + bytes.size() > room_) {
+    // Bytes from the string itself must survive its growing.
+    if (bytes.data() >= out_.data() && bytes.data() < out_.data() + out_.size()) {
+      copy.assign(bytes);
+      bytes = copy;
+    }
+    MakeRoom(pos_ + bytes.size());
+  }
+  if (!bytes.empty()) std::memmove(out_.data() + pos_, bytes.data(), bytes.size());
   pos_ += bytes.size();
+  if (pos_ > end_) end_ = pos_;
 }
 
 void Evaluator::WriteBlanks(int64_t n) {
   if (n <= 0) return;
   if (pos_ + static_cast<uint64_t>(n) > kMaxOutput) return sc_.Fail(kErrOutputTooLarge);
-  if (pos_ == out_.size()) {
-    out_.append(static_cast<size_t>(n), ' ');
-  } else {
-    size_t overlap = std::min(static_cast<size_t>(n), out_.size() - pos_);
-    std::fill_n(out_.data() + pos_, overlap, ' ');
-    out_.append(static_cast<size_t>(n) - overlap, ' ');
-  }
+  if (pos_ + static_cast<size_t>(n) > room_) MakeRoom(pos_ + static_cast<size_t>(n));
+  std::fill_n(out_.data() + pos_, static_cast<size_t>(n), ' ');
   pos_ += static_cast<size_t>(n);
+  if (pos_ > end_) end_ = pos_;
 }
 
 void Evaluator::Newline() {
   WriteByte('\r');
   column_ = 1;
-}
-
-void Evaluator::WriteLiteral(std::string_view literal) {
-  if (static_cast<int64_t>(literal.size()) > width_) literal = literal.substr(0, width_);
-  int64_t length = static_cast<int64_t>(literal.size());
-  if (column_ + length - 1 > width_) Newline();
-  WriteBytes(literal);
-  column_ += length;
 }
 
 void Evaluator::Spacing(char command, int64_t n) {
@@ -506,17 +504,30 @@ void Evaluator::ModeCommand(char mode, char caseLetter) {
 }
 
 void Evaluator::ApplyCaseRule() {
-  if (case_ != 'U' || pos_ <= modeStart_ || modeStart_ >= out_.size()) return;
-  Utf8ToUpperInPlace(out_.data() + modeStart_, std::min(pos_, out_.size()) - modeStart_);
+  if (case_ != 'U' || pos_ <= modeStart_ || modeStart_ >= end_) return;
+  Utf8ToUpperInPlace(out_.data() + modeStart_, std::min(pos_, end_) - modeStart_);
 }
 
 // "MFN" [n]: the record number in n characters, padded with zeros.
 void Evaluator::Mfn(int64_t n) {
   int64_t width = (n == 0 || n > 10) ? 10 : n;
   width = std::min(width, width_);
+  // As "%0*d" writes it (the sign first, then zeros), cut to the width;
+  // written by hand, as printf costs more than the rest of a short card.
+  const int32_t mfn = RecordMfn(record_);
+  uint32_t magnitude = mfn < 0 ? 0u - static_cast<uint32_t>(mfn) : static_cast<uint32_t>(mfn);
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(width), RecordMfn(record_));
-  WriteBytes(std::string_view(digits).substr(0, static_cast<size_t>(width)));
+  char* end = digits + sizeof digits;
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const int64_t signWidth = mfn < 0 ? 1 : 0;
+  while (end - at + signWidth < width) *--at = '0';
+  if (mfn < 0) *--at = '-';
+  const int64_t shown = std::max<int64_t>(0, std::min<int64_t>(width, end - at));
+  WriteBytes(std::string_view(at, static_cast<size_t>(shown)));
   column_ += width;
 }
 

@@ -6,8 +6,15 @@
 // function arguments write their texts at `pos` and then move `pos` back, so
 // the bytes stay in the buffer (text values on the stack point at them) until
 // later output overwrites them. The buffer is cut to `pos` at the end.
+//
+// What has been written ends at `end` (text values never reach past it);
+// the string itself is kept longer, at its capacity, so that a write is a
+// copy into room already there and not a string append.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,19 +74,80 @@ class Evaluator {
   void RunFieldItem(const FieldItemPlan& plan);
   // The entry numbers of tag's occurrences in `record` (the current or the
   // global record), from an index kept until something may change them.
-  std::span<const uint32_t> Occurrences(const TDbRecord& record, int tag);
+  std::span<const uint32_t> Occurrences(const TDbRecord& record, int tag) {
+    if (indexed_ != &record) IndexRecord(record);
+    return tags_.Find(tag);
+  }
+  void IndexRecord(const TDbRecord& record);
   void OutputAffix(const AffixItem& item);
+  // `plain`: the part holds nothing the punctuation of modes H and D
+  // changes (false when that is not known).
   std::string_view SelectPart(std::string_view text, bool hasCode, char code, int64_t offset,
-                              int64_t length) const;
+                              int64_t length, bool& plain) const;
   void WritePart(std::string_view part, bool highCodesLiteral);
   void CloseOccurrence();
   bool ReadIndentation(int& first);
   // layout
   void Newline();
-  void WriteByte(char c);
-  void WriteBytes(std::string_view bytes);
+  void WriteByte(char c) {
+    if (pos_ < room_) {
+      out_[pos_++] = c;
+      if (pos_ > end_) end_ = pos_;
+      return;
+    }
+    WriteByteSlow(c);
+  }
+  void WriteBytes(std::string_view bytes) {
+    // The usual case: writing at the end, with room.
+    if (pos_ == end_ && bytes.size() <= room_ - pos_) {
+      CopyBytes(out_.data() + pos_, bytes);
+      pos_ += bytes.size();
+      end_ = pos_;
+      return;
+    }
+    WriteBytesSlow(bytes);
+  }
+  // Literals and subfields are mostly a few bytes: copied in two
+  // overlapping moves of a fixed size rather than by a call to memcpy.
+  static void CopyBytes(char* to, std::string_view bytes) {
+    const char* from = bytes.data();
+    const size_t n = bytes.size();
+    if (n >= 8 && n <= 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+  void WriteByteSlow(char c);
+  void WriteBytesSlow(std::string_view bytes);
+  // Makes the string at least `size` long (up to its capacity); false when
+  // that passes the output limit.
+  bool MakeRoom(size_t size);
+  // The string cut to what has been written, as functions see it.
+  void CutToEnd() {
+    out_.resize(end_);
+    room_ = std::min(out_.size(), kMaxOutput);
+  }
   void WriteBlanks(int64_t n);
-  void WriteLiteral(std::string_view literal);
+  void WriteLiteral(std::string_view literal) {
+    if (static_cast<int64_t>(literal.size()) > width_) literal = literal.substr(0, width_);
+    const int64_t length = static_cast<int64_t>(literal.size());
+    if (column_ + length - 1 > width_) Newline();
+    WriteBytes(literal);
+    column_ += length;
+  }
   void Spacing(char command, int64_t n);
   void EscapeLiteral(std::string_view literal);
   void ModeCommand(char mode, char caseLetter);
@@ -128,6 +196,8 @@ class Evaluator {
 
   std::string& out_;
   size_t pos_ = 0;
+  size_t end_ = 0;   // what has been written ends here (was the string's size)
+  size_t room_ = 0;  // writes below this need no growth: the string's size, capped
   int64_t column_ = 1;
   int64_t width_ = kLineWidth;
 

@@ -596,7 +596,8 @@ ValueType Evaluator::TextFunction(Fn fn, bool asStatement, std::string_view name
     result = &engine_.ResultBuffer(depth_);
     result->clear();
     // The function sees exactly the output written so far.
-    out_.resize(pos_);
+    end_ = pos_;
+    CutToEnd();
     korva::FunctionCall call{engine_,
                              *record_,
                              dbName_,
@@ -611,7 +612,8 @@ ValueType Evaluator::TextFunction(Fn fn, bool asStatement, std::string_view name
     // The function may have changed the records, or evaluated formats of
     // its own over the same index.
     indexed_ = nullptr;
-    pos_ = out_.size();
+    pos_ = end_ = out_.size();
+    room_ = std::min(out_.size(), kMaxOutput);
     if (modeStart_ > pos_) modeStart_ = pos_;
     if (code == kErrServerNeeded) {
       sc_.Fail(kErrServerNeeded);

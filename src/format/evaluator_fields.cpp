@@ -2,6 +2,9 @@
 // indentation, the suffix, and the writing of each occurrence.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "format/evaluator.h"
@@ -55,35 +58,102 @@ std::string_view CutUtf16(std::string_view text, int64_t offset, int64_t length)
   return text.substr(start, pos - start);
 }
 
-// Field texts are short: a plain loop finds a delimiter sooner than a call
-// to memchr does.
-size_t FindDelimiter(std::string_view text, size_t from) {
-  for (size_t i = from; i < text.size(); ++i)
-    if (text[i] == '^') return i;
+// Field texts are short, too short for memchr to pay for its call: they
+// are searched eight bytes at a time in a 64-bit word.
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+
+uint64_t LoadWord(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+// The high bit of each zero byte of `x`, exactly (no carry between bytes).
+uint64_t ZeroBytes(uint64_t x) {
+  return ~(((x & kLows) + kLows) | x | kLows);
+}
+// The index of the first marked byte in a word of ZeroBytes marks.
+size_t FirstMarked(uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<size_t>(std::countr_zero(marks)) / 8;
+  else
+    return static_cast<size_t>(std::countl_zero(marks)) / 8;
+}
+
+// The first byte from `from` on that `marks` (word -> ZeroBytes marks) marks;
+// `is` is the same test for one byte.
+template <typename Marks, typename Is>
+size_t FindFirst(std::string_view text, size_t from, Marks marks, Is is) {
+  const size_t size = text.size();
+  size_t i = from;
+  for (; i + 8 <= size; i += 8)
+    if (const uint64_t m = marks(LoadWord(text.data() + i))) return i + FirstMarked(m);
+  if (i >= size) return std::string_view::npos;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= 8) {
+      // The rest is the end of the last word: the bytes before it, searched
+      // already, are masked off.
+      const size_t last = size - 8;
+      const uint64_t m = marks(LoadWord(text.data() + last)) & (~uint64_t{0} << (8 * (i - last)));
+      return m != 0 ? last + FirstMarked(m) : std::string_view::npos;
+    }
+  }
+  for (; i < size; ++i)
+    if (is(static_cast<unsigned char>(text[i]))) return i;
   return std::string_view::npos;
+}
+
+size_t FindDelimiter(std::string_view text, size_t from) {
+  return FindFirst(
+      text, from, [](uint64_t word) { return ZeroBytes(word ^ (kOnes * '^')); },
+      [](unsigned char c) { return c == '^'; });
+}
+
+// The first delimiter or byte that the punctuation of modes H and D looks
+// at ("<", "=", ">"), from `from` on.
+size_t FindDelimiterOrSpecial(std::string_view text, size_t from) {
+  static_assert('<' == 0x3C && '=' == 0x3D && '>' == 0x3E);
+  return FindFirst(
+      text, from,
+      [](uint64_t word) {
+        // "<", "=" and ">" are 0x3C to 0x3E: the bytes whose top six bits
+        // are those of 0x3C, but for "?" (0x3F).
+        return ZeroBytes(word ^ (kOnes * '^')) |
+               (ZeroBytes((word ^ (kOnes * 0x3C)) & (kOnes * 0xFC)) &
+                ~ZeroBytes(word ^ (kOnes * '?')));
+      },
+      [](unsigned char c) { return kSpecial[c]; });
+}
+
+// The value of a subfield that starts at `start`: up to the next delimiter
+// or the end. `plain` tells whether it holds none of the bytes the modes'
+// punctuation looks at.
+std::string_view SubfieldValueAt(std::string_view text, size_t start, bool& plain) {
+  size_t end = FindDelimiterOrSpecial(text, start);
+  plain = end == std::string_view::npos || text[end] == '^';
+  if (!plain) end = FindDelimiter(text, end);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 }  // namespace
 
 std::string_view Evaluator::SelectPart(std::string_view text, bool hasCode, char code,
-                                       int64_t offset, int64_t length) const {
+                                       int64_t offset, int64_t length, bool& plain) const {
   std::string_view part = text;
+  plain = false;
   if (hasCode) {
     if (code == '*') {
       size_t start = (text.size() >= 2 && text[0] == '^') ? 2 : 0;
       if (text.size() < start) start = text.size();
-      size_t end = FindDelimiter(text, start);
-      part =
-          text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      part = SubfieldValueAt(text, start, plain);
     } else {
       part = {};
+      plain = true;
       const unsigned char wanted = static_cast<unsigned char>(code);
       for (size_t i = FindDelimiter(text, 0); i != std::string_view::npos && i + 1 < text.size();
            i = FindDelimiter(text, i + 1)) {
         if (upper_[static_cast<unsigned char>(text[i + 1])] == wanted) {
-          size_t end = FindDelimiter(text, i + 2);
-          part = text.substr(i + 2,
-                             end == std::string_view::npos ? std::string_view::npos : end - i - 2);
+          part = SubfieldValueAt(text, i + 2, plain);
           break;
         }
       }
@@ -292,13 +362,10 @@ const FieldItemPlan* Evaluator::FieldItem() {
   return plan;
 }
 
-std::span<const uint32_t> Evaluator::Occurrences(const TDbRecord& record, int tag) {
-  if (indexed_ != &record) {
-    // After a function the record is usually as it was.
-    if (!tags_.Fits(record)) tags_.Build(record);
-    indexed_ = &record;
-  }
-  return tags_.Find(tag);
+void Evaluator::IndexRecord(const TDbRecord& record) {
+  // After a function the record is usually as it was.
+  if (!tags_.Fits(record)) tags_.Build(record);
+  indexed_ = &record;
 }
 
 void Evaluator::RunFieldItem(const FieldItemPlan& plan) {
@@ -337,7 +404,8 @@ void Evaluator::RunFieldItem(const FieldItemPlan& plan) {
     const int ordinal = static_cast<int>(i) + 1;
     if (inGroup_) repeat_ = true;
     const bool later = ordinal < total;
-    std::string_view part = SelectPart(field->text, hasCode, code, offset, length);
+    bool plain = false;
+    std::string_view part = SelectPart(field->text, hasCode, code, offset, length, plain);
 
     if (selector == Tok::Dummy) {
       bool show = dummyLetter == 'D' ? !part.empty() : part.empty();
@@ -357,7 +425,13 @@ void Evaluator::RunFieldItem(const FieldItemPlan& plan) {
     if (sufPlus && !sufConditional && !later) suffixFollows = false;
     if (sufConditional && !sufRepeatable && later) suffixFollows = false;
 
-    WritePart(part, true);
+    if (plain) {
+      // Nothing in it for the punctuation of modes H and D to change.
+      WriteBytes(part);
+      column_ += static_cast<int64_t>(part.size());
+    } else {
+      WritePart(part, true);
+    }
 
     if (suffixFollows) {
       if (sufRepeatable && (!sufPlus || later)) WriteLiteral(sufRepText);

@@ -130,8 +130,23 @@ class StatementProgram {
     if (op.next == kStop) return kNone;
     const int32_t found = Find(op.nextStart);
     if (found == kNone) return kNone;
-    op.next = ops_[static_cast<size_t>(found)].kind == StatementOp::Kind::Presence ? kStop : found;
-    return op.next == kStop ? kNone : found;
+    const StatementOp& following = ops_[static_cast<size_t>(found)];
+    if (following.kind == StatementOp::Kind::Presence) {
+      op.next = kStop;
+      return kNone;
+    }
+    if (following.kind == StatementOp::Kind::Nothing) {
+      // A comma does nothing: the walk steps over it to the statement after
+      // it once that one is linked (not before: the walk may have to stop
+      // after the comma). Linked one step at a time, without recursion.
+      if (following.next >= 0) {
+        op.next = following.next;
+        return op.next;
+      }
+      if (following.next != kStop) return found;  // linked on a later walk
+    }
+    op.next = found;
+    return found;
   }
   // The scanner after statement `index`, with the next token read; for a
   // presence condition, after its "THEN".

@@ -11,8 +11,49 @@ constexpr uint32_t kFirstField = 4;
 
 void TagIndex::Build(const TDbRecord& record) {
   const std::vector<RecordEntry>& entries = record.entries;
-  tags_.clear();
-  for (const RecordEntry& entry : entries) tags_.push_back(entry.value);
+  tags_.resize(entries.size());
+  bool direct = true;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int32_t tag = entries[i].value;
+    tags_[i] = tag;
+    if (i >= kFirstField && static_cast<uint32_t>(tag) >= kDirectTags) direct = false;
+  }
+  // The previous record's counts go, whichever way this one is indexed.
+  for (const int32_t tag : used_) byTag_[static_cast<uint32_t>(tag)].count = 0;
+  used_.clear();
+  direct_ = direct;
+  if (direct)
+    BuildDirect(entries);
+  else
+    BuildHashed(entries);
+}
+
+void TagIndex::BuildDirect(const std::vector<RecordEntry>& entries) {
+  size_t top = 0;
+  for (size_t i = kFirstField; i < entries.size(); ++i)
+    top = std::max(top, static_cast<size_t>(entries[i].value) + 1);
+  if (byTag_.size() < top) byTag_.resize(top);
+  // Counted first, then each tag's run placed in the order of first
+  // appearance, then filled in position order.
+  for (size_t i = kFirstField; i < entries.size(); ++i) {
+    Slot& slot = byTag_[static_cast<uint32_t>(entries[i].value)];
+    if (slot.count++ == 0) used_.push_back(entries[i].value);
+  }
+  uint32_t start = 0;
+  for (const int32_t tag : used_) {
+    Slot& slot = byTag_[static_cast<uint32_t>(tag)];
+    slot.start = start;
+    slot.tag = 0;  // the fill count while placing
+    start += slot.count;
+  }
+  order_.resize(start);
+  for (size_t i = kFirstField; i < entries.size(); ++i) {
+    Slot& slot = byTag_[static_cast<uint32_t>(entries[i].value)];
+    order_[slot.start + static_cast<uint32_t>(slot.tag++)] = static_cast<uint32_t>(i);
+  }
+}
+
+void TagIndex::BuildHashed(const std::vector<RecordEntry>& entries) {
   // Sorted as (tag, entry number) in one integer: the sign bit flipped so
   // that negative tags come first, as they compare.
   keys_.clear();

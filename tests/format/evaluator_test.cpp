@@ -351,3 +351,124 @@ TEST(Evaluator, RetaggedFieldIsSeenUnderItsNewTag) {
 
 }  // namespace
 }  // namespace korva
+
+namespace korva {
+namespace {
+
+// Records of ordinary tags, of tags past the index's direct range and of
+// both, one after another through one engine: the index of each record
+// must not keep anything of the one before.
+TEST(Evaluator, FieldsAreFoundWhateverTheirTags) {
+  struct TagCase {
+    std::vector<std::string> fields;
+    const char* expected;
+  };
+  const char* const format = "v10+|,|'|'v9999'|'v10000'|'v12345+|,|'|'v20";
+  const TagCase cases[] = {
+      {{"10#a", "20#b"}, "a||||b"},
+      {{"12345#x", "10#a", "12345#y", "20#b"}, "a|||x,y|b"},
+      {{"9999#n", "10000#m", "10#a"}, "a|n|m||"},
+      {{"20#b", "10#a", "10#c"}, "a,c||||b"},
+      {{"12345#x"}, "|||x|"},
+      {{}, "||||"},
+      {{"10#a", "20#b"}, "a||||b"},
+  };
+  FormatEngine engine;
+  for (int round = 0; round < 2; ++round) {
+    for (const TagCase& c : cases) {
+      TDbRecord record = MakeRecord(c.fields);
+      EXPECT_EQ(test::Run(engine, record, format).text, c.expected) << c.fields.size();
+    }
+  }
+}
+
+// A subfield as the field item writes it: found a word at a time in texts
+// of every length, with the delimiter and the bytes of the modes'
+// punctuation at every place. Mode P is checked against a plain search;
+// mode H against the same value given as a whole field (the general path).
+TEST(Evaluator, SubfieldsAreFoundInTextsOfEveryLength) {
+  auto reference = [](const std::string& text, char code) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != '^' || (text[i + 1] != code && text[i + 1] != code + 32)) continue;
+      size_t end = text.find('^', i + 2);
+      return text.substr(i + 2, end == std::string::npos ? std::string::npos : end - i - 2);
+    }
+    return std::string();
+  };
+  const char alphabet[] = {'^', 'b', 'B', 'a', '<', '=', '>', '?', '_', ';', 'x', '\xD0', '\xDE'};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  FormatEngine engine;
+  for (int n = 0; n < 3000; ++n) {
+    const size_t length = next() % 40;
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += alphabet[next() % sizeof alphabet];
+    const std::string value = reference(text, 'B');
+    if (value.find('^') != std::string::npos) continue;
+    TDbRecord record = MakeRecord({"1#" + text, "2#" + value});
+    EXPECT_EQ(test::Run(engine, record, "v1^b").text, value) << text;
+    EXPECT_EQ(test::Run(engine, record, "mhl v1^b").text, test::Run(engine, record, "mhl v2").text)
+        << text;
+  }
+}
+
+TEST(Evaluator, MfnIsWrittenAsPrintfWouldInItsWidth) {
+  struct MfnCase {
+    int mfn;
+    const char* format;
+    const char* expected;
+  };
+  const MfnCase cases[] = {
+      {42, "mfn(10)", "0000000042"}, {42, "mfn(12)", "0000000042"}, {42, "mfn(2)", "42"},
+      {1234567, "mfn(3)", "123"},    {1234567, "mfn", "0001234567"}, {0, "mfn(4)", "0000"},
+      {-5, "mfn(4)", "-005"},        {-5, "mfn(1)", "-"},            {-5, "mfn(2)", "-5"},
+      {2147483647, "mfn", "2147483647"},
+  };
+  FormatEngine engine;
+  for (const MfnCase& c : cases) {
+    TDbRecord record = MakeRecord({}, c.mfn);
+    EXPECT_EQ(test::Run(engine, record, c.format).text, c.expected) << c.mfn << " " << c.format;
+  }
+}
+
+// Commas between statements are stepped over once the walk knows what
+// follows them; a condition after them still decides for each record.
+TEST(Evaluator, CommasBeforeAConditionKeepItsDecision) {
+  FormatEngine engine;
+  const char* const format = "'a',,,if p(v77) then 'b' fi,,'c',v77,,";
+  for (int round = 0; round < 3; ++round) {
+    TDbRecord with = MakeRecord({"77#x"});
+    TDbRecord without = MakeRecord({"10#y"});
+    EXPECT_EQ(test::Run(engine, with, format).text, "abcx");
+    EXPECT_EQ(test::Run(engine, without, format).text, "ac");
+  }
+}
+
+// The output string is kept longer than what is written, as room to write
+// into: a long output before a short one leaves nothing behind, and the
+// 64 MiB limit holds for bytes, literals and blanks alike.
+TEST(Evaluator, OutputGrowsAndStopsAtItsLimit) {
+  FormatEngine engine;
+  TDbRecord record = MakeRecord({"10#Hello"});
+  std::string out;
+  EXPECT_EQ(engine.FormatRecord(record, "", {}, "x5000,v10", out), 0);
+  EXPECT_EQ(out, std::string(5000, ' ') + "Hello");
+  EXPECT_EQ(engine.FormatRecord(record, "", {}, "v10", out), 0);
+  EXPECT_EQ(out, "Hello");
+
+  const size_t limit = size_t{64} << 20;
+  const std::string formats[] = {"x" + std::to_string(limit) + ",'a'",
+                                 "x" + std::to_string(limit) + ",#",
+                                 "x" + std::to_string(limit - 3) + ",'" + std::string(5, 'y') + "'",
+                                 "x" + std::to_string(limit - 3) + ",x5"};
+  for (const std::string& format : formats) {
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(engine.FormatRecord(record, "", {}, format, out), kErrOutputTooLarge) << format;
+      EXPECT_EQ(engine.LastErrorOffset(), format.find(',') + 1) << format;
+      EXPECT_LE(out.size(), limit) << format;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korva
