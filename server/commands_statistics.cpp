@@ -204,23 +204,15 @@ int CountGroup(WorkerContext& worker, Database& db, const GroupSpec& spec,
                const std::vector<Definition>& definitions, std::vector<Tally>& tallies,
                size_t& records) {
   tallies.assign(definitions.size(), Tally{});
-  std::vector<ElementCounter> counters;
-  counters.reserve(definitions.size());
-  for (const Definition& d : definitions)
-    counters.emplace_back(worker.engine, db.Name(), d.element, d.cut);
+  std::vector<StatisticsCounter::Element> elements;
+  elements.reserve(definitions.size());
+  for (const Definition& d : definitions) elements.push_back({d.element, d.cut});
+  StatisticsCounter counter(worker.engine, db.Name(), elements);
   // Each record is read once, and every definition counted over it in that
-  // pass. Definition by definition over each batch: the engine keeps a
-  // format scanned while it runs over many records, and would scan again
-  // at every switch between definitions.
+  // pass.
   return ForEachGroupBatch(db, worker, spec, [&](std::vector<TDbRecord>& batch) {
     records += batch.size();
-    for (size_t d = 0; d < counters.size(); ++d) {
-      for (TDbRecord& record : batch) {
-        int c = counters[d].Count(record, tallies[d]);
-        if (c != 0) return c;
-      }
-    }
-    return 0;
+    return counter.CountBatch(batch, tallies);
   });
 }
 

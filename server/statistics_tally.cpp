@@ -42,6 +42,72 @@ std::string_view Subfield(std::string_view text, unsigned char wanted,
 
 }  // namespace
 
+namespace {
+
+// A hash of a value's bytes, eight at a time: values are short, and the
+// table needs a well-mixed number more than a strong one.
+uint64_t HashValue(std::string_view text) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = text.size() * kMul;
+  const char* p = text.data();
+  size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * kMul;
+    h ^= h >> 29;
+  }
+  if (n > 0) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < n; ++i) word |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    h = (h ^ word) * kMul;
+    h ^= h >> 29;
+  }
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
+bool IsLineBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+void Tally::Add(std::string_view value) {
+  ++counted;
+  if ((values.size() + 1) * 4 > slots_.size() * 3) Grow();
+  const uint64_t hash = HashValue(value);
+  const auto fragment = static_cast<uint32_t>(hash >> 32);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.position == 0) {
+      values.emplace_back(std::string(value), 1);
+      slot = {fragment, static_cast<uint32_t>(values.size())};
+      return;
+    }
+    if (slot.hash == fragment) {
+      auto& [text, count] = values[slot.position - 1];
+      if (text == value) {
+        ++count;
+        return;
+      }
+    }
+  }
+}
+
+void Tally::Grow() {
+  size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+  slots_.assign(size, Slot{});
+  const size_t mask = size - 1;
+  for (size_t position = 0; position < values.size(); ++position) {
+    const uint64_t hash = HashValue(values[position].first);
+    size_t i = hash & mask;
+    while (slots_[i].position != 0) i = (i + 1) & mask;
+    slots_[i] = {static_cast<uint32_t>(hash >> 32), static_cast<uint32_t>(position + 1)};
+  }
+}
+
 void CountValues(std::string_view output, int cut, Tally& tally) {
   std::string converted;
   const char* at = output.data();
@@ -53,24 +119,24 @@ void CountValues(std::string_view output, int cut, Tally& tally) {
     unsigned char high = 0;
     while (stop < end && *stop != '\r' && *stop != '\n')
       high |= static_cast<unsigned char>(*stop++);
-    std::string_view raw(at, static_cast<size_t>(stop - at));
+    const char* const start = at;
     at = stop + 1;
-    std::string_view value = Trim(raw, kBlanksAndBreaks);
+    std::string_view value;
     if (high < 0x80) {
-      if (cut > 0 && value.size() > static_cast<size_t>(cut)) value = value.substr(0, cut);
+      // No line break is left inside the line: trimming blanks and tabs
+      // is trimming every blank and break.
+      const char* from = start;
+      const char* to = stop;
+      while (from < to && IsLineBlank(*from)) ++from;
+      if (cut > 0 && to - from > cut) to = from + cut;
+      while (to > from && IsLineBlank(to[-1])) --to;
+      value = std::string_view(from, static_cast<size_t>(to - from));
     } else {
+      std::string_view raw(start, static_cast<size_t>(stop - start));
       if (!IsValidUtf8(raw)) raw = converted = CodePage::Windows1251().ToUtf8(raw);
-      value = CutCharacters(Trim(raw, kBlanksAndBreaks), cut);
+      value = Trim(CutCharacters(Trim(raw, kBlanksAndBreaks), cut), kBlanksAndBreaks);
     }
-    value = Trim(value, kBlanksAndBreaks);
-    if (value.empty()) continue;
-    ++tally.counted;
-    auto it = tally.index.find(value);
-    if (it == tally.index.end()) {
-      it = tally.index.emplace(std::string(value), tally.values.size()).first;
-      tally.values.emplace_back(std::string(value), 0);
-    }
-    ++tally.values[it->second].second;
+    if (!value.empty()) tally.Add(value);
   }
 }
 
@@ -95,6 +161,20 @@ ElementCounter::ElementCounter(FormatEngine& engine, std::string_view dbName,
   if (hasCode_) code_ = static_cast<unsigned char>(element[digits + 1]);
 }
 
+ElementCounter::~ElementCounter() = default;
+
+// The run of a counter alone points at the counter: a moved counter makes
+// its own again when it needs one.
+ElementCounter::ElementCounter(ElementCounter&& other) noexcept
+    : engine_(other.engine_),
+      dbName_(std::move(other.dbName_)),
+      prepared_(std::move(other.prepared_)),
+      cut_(other.cut_),
+      tag_(other.tag_),
+      hasCode_(other.hasCode_),
+      code_(other.code_),
+      output_(std::move(other.output_)) {}
+
 int ElementCounter::CountByEngine(TDbRecord& record, Tally& tally) {
   // An empty format (a format file that is not there) writes nothing.
   if (prepared_.empty()) return 0;
@@ -106,37 +186,194 @@ int ElementCounter::CountByEngine(TDbRecord& record, Tally& tally) {
 
 int ElementCounter::Count(TDbRecord& record, Tally& tally) {
   if (tag_ < 0) return CountByEngine(record, tally);
+  if (!ownRun_) ownRun_ = std::make_unique<TagRun>(std::vector<ElementCounter*>{this});
+  Tally* tallies[] = {&tally};
+  int error = 0;
+  ownRun_->Count(record, tallies, &error);
+  return error;
+}
+
+TagRun::TagRun(std::vector<ElementCounter*> elements) : elements_(std::move(elements)) {
+  int32_t largest = 0;
+  for (const ElementCounter* element : elements_) largest = std::max(largest, element->tag_);
+  // Tags have at most five digits: the table stays small.
+  slotOfTag_.assign(static_cast<size_t>(largest) + 1, 0);
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    const auto tag = static_cast<size_t>(elements_[i]->tag_);
+    if (slotOfTag_[tag] == 0) {
+      slots_.push_back(Slot{elements_[i]->tag_, {}, 0, 0, false});
+      slotOfTag_[tag] = static_cast<uint16_t>(slots_.size());
+    }
+    slots_[slotOfTag_[tag] - 1].members.push_back(static_cast<uint32_t>(i));
+  }
+  wanted_.assign(elements_.size(), 0);
+  parts_.assign(elements_.size(), {});
+}
+
+namespace {
+
+// Whether the engine would write a field's text otherwise than it is: its
+// output ends at a NUL byte, and "[[" may be markup it converts.
+bool EngineWritesOtherwise(std::string_view text) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  if (std::memchr(data, '\0', size) != nullptr) return true;
+  for (const char* bracket = static_cast<const char*>(std::memchr(data, '[', size));
+       bracket != nullptr && bracket + 1 < data + size;
+       bracket = static_cast<const char*>(
+           std::memchr(bracket + 1, '[', static_cast<size_t>(data + size - bracket - 1)))) {
+    if (bracket[1] == '[') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TagRun::Count(TDbRecord& record, Tally* const* tallies, int* errors) {
   const RecordEntry* const first =
       record.entries.data() + std::min<size_t>(4, record.entries.size());
   const RecordEntry* const last = record.entries.data() + record.entries.size();
-  size_t occurrences = 0, bytes = 0;
+  const size_t tableSize = slotOfTag_.size();
+  auto slotOf = [&](int32_t tag) -> Slot* {
+    const auto at = static_cast<uint32_t>(tag);  // a negative tag lands past the table
+    if (at >= tableSize || slotOfTag_[at] == 0) return nullptr;
+    return &slots_[slotOfTag_[at] - 1];
+  };
+  for (Slot& slot : slots_) {
+    slot.occurrences = 0;
+    slot.bytes = 0;
+    slot.byEngine = false;
+  }
+  bool any = false;
   for (const RecordEntry* field = first; field != last; ++field) {
-    if (field->value != tag_) continue;
-    ++occurrences;
-    bytes += field->text.size();
-    // The engine's output ends at a NUL byte, and "[[" may be markup it
-    // converts.
-    const char* text = field->text.data();
-    const size_t size = field->text.size();
-    if (std::memchr(text, '\0', size) != nullptr) return CountByEngine(record, tally);
-    for (const char* bracket = static_cast<const char*>(std::memchr(text, '[', size));
-         bracket != nullptr && bracket + 1 < text + size;
-         bracket = static_cast<const char*>(
-             std::memchr(bracket + 1, '[', static_cast<size_t>(text + size - bracket - 1)))) {
-      if (bracket[1] == '[') return CountByEngine(record, tally);
+    Slot* slot = slotOf(field->value);
+    if (slot == nullptr) continue;
+    any = true;
+    ++slot->occurrences;
+    slot->bytes += field->text.size();
+    if (!slot->byEngine && EngineWritesOtherwise(field->text)) slot->byEngine = true;
+  }
+  if (!any) return;
+  bool anyByEngine = false;
+  for (Slot& slot : slots_) {
+    if (slot.occurrences >= kDirectOccurrences || slot.bytes > kDirectBytes) slot.byEngine = true;
+    anyByEngine = anyByEngine || (slot.occurrences > 0 && slot.byEngine);
+  }
+  // The engine's upper-case table as it is now: a format run before may
+  // have changed it.
+  const std::array<unsigned char, 256>& upper = elements_[0]->engine_.UpperTable();
+  for (size_t i = 0; i < elements_.size(); ++i) wanted_[i] = upper[elements_[i]->code_];
+  for (const RecordEntry* field = first; field != last; ++field) {
+    Slot* slot = slotOf(field->value);
+    if (slot == nullptr || slot->byEngine) continue;
+    const std::string_view text = field->text;
+    const std::vector<uint32_t>& members = slot->members;
+    if (members.size() == 1) {
+      const uint32_t m = members[0];
+      const ElementCounter& element = *elements_[m];
+      std::string_view part = element.hasCode_ ? Subfield(text, wanted_[m], upper) : text;
+      if (!part.empty()) CountValues(part, element.cut_, *tallies[m]);
+      continue;
+    }
+    // Several elements of one tag: the field's subfields walked once, each
+    // element taking the first of its code.
+    size_t missing = 0;
+    for (uint32_t m : members) {
+      parts_[m] = elements_[m]->hasCode_ ? std::string_view() : text;
+      if (elements_[m]->hasCode_) ++missing;
+    }
+    for (size_t i = text.find('^'); missing > 0 && i != std::string_view::npos && i + 1 < text.size();
+         i = text.find('^', i + 1)) {
+      const unsigned char code = upper[static_cast<unsigned char>(text[i + 1])];
+      std::string_view part;
+      bool taken = false;
+      for (uint32_t m : members) {
+        if (!elements_[m]->hasCode_ || wanted_[m] != code || parts_[m].data() != nullptr) continue;
+        if (!taken) {
+          const size_t end = text.find('^', i + 2);
+          part = text.substr(i + 2, end == std::string_view::npos ? std::string_view::npos
+                                                                   : end - i - 2);
+          taken = true;
+        }
+        // Found, even when empty: a later subfield of the code does not count.
+        parts_[m] = part;
+        --missing;
+      }
+    }
+    for (uint32_t m : members) {
+      if (!parts_[m].empty()) CountValues(parts_[m], elements_[m]->cut_, *tallies[m]);
     }
   }
-  if (occurrences == 0) return 0;
-  if (occurrences >= kDirectOccurrences || bytes > kDirectBytes)
-    return CountByEngine(record, tally);
-  const std::array<unsigned char, 256>& upper = engine_.UpperTable();
-  const unsigned char wanted = upper[code_];
-  for (const RecordEntry* field = first; field != last; ++field) {
-    if (field->value != tag_) continue;
-    std::string_view part = hasCode_ ? Subfield(field->text, wanted, upper) : field->text;
-    if (!part.empty()) CountValues(part, cut_, tally);
+  if (!anyByEngine) return;
+  for (const Slot& slot : slots_) {
+    if (slot.occurrences == 0 || !slot.byEngine) continue;
+    for (uint32_t m : slot.members) {
+      int code = elements_[m]->CountByEngine(record, *tallies[m]);
+      if (code != 0 && errors[m] == 0) errors[m] = code;
+    }
   }
-  return 0;
+}
+
+StatisticsCounter::StatisticsCounter(FormatEngine& engine, std::string_view dbName,
+                                     const std::vector<Element>& elements) {
+  // The runs point at the counters: they are all made first.
+  counters_.reserve(elements.size());
+  for (const Element& e : elements) counters_.emplace_back(engine, dbName, e.element, e.cut);
+  // A run's slot numbers are 16 bits: a request of more elements than that
+  // has several runs.
+  constexpr size_t kLongestRun = 60000;
+  for (size_t i = 0; i < counters_.size();) {
+    Step step;
+    step.first = i;
+    if (!counters_[i].ReadsFields()) {
+      ++i;
+      steps_.push_back(std::move(step));
+      continue;
+    }
+    std::vector<ElementCounter*> members;
+    while (i < counters_.size() && counters_[i].ReadsFields() && members.size() < kLongestRun)
+      members.push_back(&counters_[i++]);
+    step.count = members.size();
+    step.run = std::make_unique<TagRun>(std::move(members));
+    steps_.push_back(std::move(step));
+  }
+}
+
+int StatisticsCounter::CountBatch(std::vector<TDbRecord>& batch, std::vector<Tally>& tallies) {
+  for (Step& step : steps_) {
+    if (!step.run) continue;
+    step.tallies.resize(step.count);
+    for (size_t i = 0; i < step.count; ++i) step.tallies[i] = &tallies[step.first + i];
+    step.errors.assign(step.count, 0);
+  }
+  // Once an element fails, the elements after it need not count further:
+  // the batch's code is that of the first element that fails on any of
+  // its records, as if each element had gone over the batch in turn.
+  size_t failed = counters_.size();
+  int code = 0;
+  for (TDbRecord& record : batch) {
+    for (Step& step : steps_) {
+      if (step.first >= failed) break;
+      if (!step.run) {
+        int c = counters_[step.first].Count(record, tallies[step.first]);
+        if (c != 0) {
+          failed = step.first;
+          code = c;
+        }
+        continue;
+      }
+      step.run->Count(record, step.tallies.data(), step.errors.data());
+      for (size_t i = 0; i < step.count; ++i) {
+        if (step.errors[i] == 0) continue;
+        if (step.first + i < failed) {
+          failed = step.first + i;
+          code = step.errors[i];
+        }
+        step.errors[i] = 0;
+      }
+    }
+  }
+  return code;
 }
 
 }  // namespace korva::server

@@ -1,4 +1,4 @@
-// The values of one statistics element counted over records. An element is
+// The values of statistics elements counted over records. An element is
 // a tag with an optional subfield ("700", "700^a"), which puts every
 // occurrence on a line of its own, or any format; every non-blank output
 // line, cut to a number of characters, is one value.
@@ -11,10 +11,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,17 +23,27 @@
 
 namespace korva::server {
 
-// Looks values up by view, without making a string of each one counted.
-struct ViewHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
+// The values of one element with their counts. A value is looked up by its
+// view and made a string only the first time it is seen: a catalogue has
+// few distinct values and many records.
+class Tally {
+ public:
+  // Counts one occurrence of a (non-empty) value.
+  void Add(std::string_view value);
 
-struct Tally {
-  // value -> position in values
-  std::unordered_map<std::string, size_t, ViewHash, std::equal_to<>> index;
   std::vector<std::pair<std::string, size_t>> values;  // in order of first appearance
   size_t counted = 0;
+
+ private:
+  // Open addressing over positions in `values`; a slot holds part of the
+  // value's hash, so that most mismatches are settled without comparing
+  // texts. Position 0 marks a free slot.
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t position = 0;  // 1-based
+  };
+  void Grow();
+  std::vector<Slot> slots_;
 };
 
 // Counts every line of a record's output as a value, cut to `cut`
@@ -45,12 +55,16 @@ void CountValues(std::string_view output, int cut, Tally& tally);
 // otherwise.
 std::string ElementFormat(const std::string& element);
 
+class TagRun;
+
 class ElementCounter {
  public:
   // `useEngine` sends every record through the engine (what the direct
   // reading is compared with).
   ElementCounter(FormatEngine& engine, std::string_view dbName, const std::string& element, int cut,
                  bool useEngine = false);
+  ~ElementCounter();
+  ElementCounter(ElementCounter&&) noexcept;
 
   // Counts one record's values into tally; 0 or the format's error code.
   int Count(TDbRecord& record, Tally& tally);
@@ -59,6 +73,7 @@ class ElementCounter {
   bool ReadsFields() const { return tag_ >= 0; }
 
  private:
+  friend class TagRun;
   int CountByEngine(TDbRecord& record, Tally& tally);
 
   FormatEngine& engine_;
@@ -68,7 +83,68 @@ class ElementCounter {
   int tag_ = -1;  // -1: a format, run by the engine
   bool hasCode_ = false;
   unsigned char code_ = 0;
-  std::string output_;  // the engine's output, reused
+  std::string output_;               // the engine's output, reused
+  std::unique_ptr<TagRun> ownRun_;  // this element alone, for Count
+};
+
+// Elements read from the fields, counted together: one walk over a
+// record's fields serves all of them, and a field with several of the
+// elements' subfields is read once for all.
+class TagRun {
+ public:
+  // The elements are not owned; element i counts into tallies[i] (Count).
+  explicit TagRun(std::vector<ElementCounter*> elements);
+
+  // Counts one record's values of every element. An element whose record
+  // fails in the engine gets the code in errors[i] unless it has one.
+  void Count(TDbRecord& record, Tally* const* tallies, int* errors);
+
+ private:
+  struct Slot {
+    int32_t tag = 0;
+    std::vector<uint32_t> members;  // the elements reading the tag
+    size_t occurrences = 0;         // in the record being counted
+    size_t bytes = 0;
+    bool byEngine = false;
+  };
+  std::vector<ElementCounter*> elements_;
+  std::vector<Slot> slots_;
+  std::vector<uint16_t> slotOfTag_;  // tag -> slot + 1; 0: no element reads it
+  std::vector<unsigned char> wanted_;     // each element's code, upper-cased for the record
+  std::vector<std::string_view> parts_;   // each element's text found in one field
+};
+
+// Every element of a statistics request over a group's records, a batch
+// at a time. Each record goes through every element in the order of the
+// elements before the next record: a format that changes the record leaves
+// it changed for the elements after it, and the engine's index of the
+// record's fields, made for the first format, serves the others. Elements
+// read from the fields next to each other change nothing and are counted
+// in one walk over the record.
+class StatisticsCounter {
+ public:
+  struct Element {
+    std::string element;
+    int cut = 0;
+  };
+  StatisticsCounter(FormatEngine& engine, std::string_view dbName,
+                    const std::vector<Element>& elements);
+
+  // Counts the batch into tallies (one per element); 0 or the code of the
+  // first element that fails, on the first record it fails on: what
+  // counting element by element over the batch would stop at.
+  int CountBatch(std::vector<TDbRecord>& batch, std::vector<Tally>& tallies);
+
+ private:
+  struct Step {
+    size_t first = 0;  // the element, or the first of a run
+    size_t count = 1;
+    std::unique_ptr<TagRun> run;  // null: a format element
+    std::vector<Tally*> tallies;  // a run's, for the batch being counted
+    std::vector<int> errors;
+  };
+  std::vector<ElementCounter> counters_;
+  std::vector<Step> steps_;
 };
 
 }  // namespace korva::server

@@ -46,6 +46,11 @@ std::vector<TDbRecord> TrickyRecords() {
       MakeRecord({{700, "{\\rtf1 [[b]]bold[[/b]]}"}, {700, "^a[[i]]x[[/i]]"}}),
       // The engine's output ends at a NUL byte: later occurrences go unseen.
       MakeRecord({{700, "^aab\0cd"s}, {700, "^aAfter the NUL"}, {101, "ge\0r"s}}),
+      // Several subfields of one field, codes repeated, an empty first one.
+      MakeRecord({{210, "^aCity^cPublisher^d1999"},
+                  {210, "^d^d2001^cSecond^C third"},
+                  {210, "^c  ^aTown^^x"},
+                  {210, "no subfields^"}}),
       // Tags the elements do not name, and a record without any field.
       MakeRecord({{7000, "^aSeven thousand"}, {70, "^aSeventy"}}),
       MakeRecord({}),
@@ -99,6 +104,80 @@ TEST(StatisticsTally, ValuesOfOneRecord) {
   using Values = std::vector<std::pair<std::string, size_t>>;
   EXPECT_EQ(tally.values, (Values{{"Ива", 1}, {"Smi", 1}, {"Ив", 1}}));
   EXPECT_EQ(tally.counted, 3u);
+}
+
+// Elements counted together, read from the fields in one walk over each
+// record (several of one tag among them), count what each counted alone
+// through the engine counts; formats between them split the walks.
+TEST(StatisticsTally, ElementsCountedTogetherCountAsEachAlone) {
+  const std::vector<StatisticsCounter::Element> elements = {
+      {"700^a", 10}, {"700^b", 3},  {"700", 0},      {"101", 10},   {"210^d", 2},
+      {"210^c", 0},  {"210^a", 10}, {"210", 10},     {"v700^a", 5}, {"210^C", 10},
+      {"700^a", 1},  {"701^a", 10}, {"07000^a", 10}, {"210^x", 10}, {"700^*", 10},
+  };
+  FormatEngine engine;
+  std::vector<TDbRecord> batch = TrickyRecords();
+  std::vector<Tally> together(elements.size());
+  StatisticsCounter counter(engine, "DB", elements);
+  // Two batches: what a run keeps between records starts afresh.
+  std::vector<TDbRecord> firstHalf(batch.begin(), batch.begin() + 4);
+  std::vector<TDbRecord> secondHalf(batch.begin() + 4, batch.end());
+  ASSERT_EQ(counter.CountBatch(firstHalf, together), 0);
+  ASSERT_EQ(counter.CountBatch(secondHalf, together), 0);
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const std::string& element = elements[i].element;
+    const auto alone = CountAll(engine, element, elements[i].cut, true);
+    EXPECT_EQ(together[i].values, alone) << element;
+    size_t sum = 0;
+    for (const auto& value : alone) sum += value.second;
+    EXPECT_EQ(together[i].counted, sum) << element;
+  }
+}
+
+// The code of a failing batch is the one counting element by element
+// would stop at: the first failing element's, whatever record fails first.
+TEST(StatisticsTally, ABatchFailsWithTheFirstFailingElementsCode) {
+  std::vector<std::pair<int, std::string>> manyAuthors(5001, {700, "^aSame"});
+  manyAuthors.push_back({998, "2"});
+  const std::string divide = "f(1/val(v998),0,0)";
+  struct Case {
+    std::vector<std::string> elements;
+    int code;
+  };
+  const Case cases[] = {
+      {{"101", "700^a", divide}, kErrTooManyRepeats},
+      {{divide, "101", "700^a"}, kErrDivisionByZero},
+      {{"101", divide, "700^a"}, kErrDivisionByZero},
+      {{"101", "v998"}, 0},
+  };
+  FormatEngine engine;
+  for (const Case& c : cases) {
+    // The repeat limit is passed on the first record, the division fails
+    // on the second.
+    std::vector<TDbRecord> batch = {MakeRecord(manyAuthors), MakeRecord({{101, "eng"}})};
+    std::vector<StatisticsCounter::Element> elements;
+    for (const std::string& e : c.elements) elements.push_back({e, 10});
+    StatisticsCounter counter(engine, "DB", elements);
+    std::vector<Tally> tallies(elements.size());
+    EXPECT_EQ(counter.CountBatch(batch, tallies), c.code) << c.elements[0];
+  }
+}
+
+TEST(StatisticsTally, ManyDistinctValuesKeepTheirCounts) {
+  Tally tally;
+  // Enough values to grow the table several times, each seen a different
+  // number of times, some differing only in their last byte.
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 5000; ++i)
+      if (i % 3 >= round) tally.Add("value " + std::to_string(i));
+  ASSERT_EQ(tally.values.size(), 5000u);
+  size_t sum = 0;
+  for (size_t i = 0; i < tally.values.size(); ++i) {
+    EXPECT_EQ(tally.values[i].first, "value " + std::to_string(i));
+    EXPECT_EQ(tally.values[i].second, static_cast<size_t>(i % 3 + 1)) << i;
+    sum += tally.values[i].second;
+  }
+  EXPECT_EQ(tally.counted, sum);
 }
 
 // A repeat group stops with an error past its limit; so does the count.
