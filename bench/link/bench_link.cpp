@@ -8,78 +8,21 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "link/program_end.h"
 #include "link/prompts.h"
 #include "link/server_link.h"
 #include "link/wire.h"
+#include "support/instant_server.h"
 
 namespace {
 
-// A server that answers every request at once, on its own thread with
-// blocking sockets, so neither client is slowed by the other's event loop.
-class InstantServer {
- public:
-  InstantServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(listener_, 64);
-    socklen_t len = sizeof addr;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~InstantServer() {
-    stop_ = true;
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    thread_.join();
-  }
-  int Port() const { return port_; }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      int client = accept(listener_, nullptr, nullptr);
-      if (client < 0) continue;
-      std::string in;
-      char buf[4096];
-      size_t need = std::string::npos;
-      while (true) {
-        ssize_t n = recv(client, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        in.append(buf, static_cast<size_t>(n));
-        size_t lf = in.find('\n');
-        if (need == std::string::npos && lf != std::string::npos)
-          need = lf + 1 + std::stoul(in.substr(0, lf));
-        if (need != std::string::npos && in.size() >= need) break;
-      }
-      std::vector<std::string> lines = korva::SplitLines(in);
-      std::string answer;
-      if (lines.size() > 5)
-        answer = korva::BuildAnswer(korva::AnswerHeader(lines[1], lines[4], lines[5]), {"0"});
-      send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-      close(client);
-    }
-  }
-
-  int listener_;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+using korva::test::InstantServer;
 
 InstantServer* gServer;
 korva::ServerLink* gLink;

@@ -1,19 +1,14 @@
 // The exchange over real sockets against scripted servers on 127.0.0.1:
 // blocks, broken answers and the retry policy, HTTP, refused connections,
 // the abort button, the busy marker and the keep-alive.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
-#include <thread>
 
 #include "link/wait_view.h"
+#include "support/instant_server.h"
 #include "support/link_test.h"
 
 namespace korva {
@@ -314,62 +309,6 @@ TEST_F(ExchangeTest, WaitWindowAppearsAfterThreeSecondsAndSteps) {
   EXPECT_FALSE(view.revealed);  // shrunk again for the next exchange
 }
 
-// A server on its own thread that answers every request as soon as it has
-// read it, as korva-server does a small command: the link's short wait
-// takes such an answer without a turn of its event loop.
-class AnsweringThread {
- public:
-  AnsweringThread() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(listener_, 8);
-    socklen_t length = sizeof addr;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~AnsweringThread() {
-    stop_ = true;
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    thread_.join();
-  }
-  int Port() const { return port_; }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      int client = accept(listener_, nullptr, nullptr);
-      if (client < 0) continue;
-      std::string in;
-      char block[4096];
-      size_t need = std::string::npos;
-      while (need == std::string::npos || in.size() < need) {
-        ssize_t n = recv(client, block, sizeof block, 0);
-        if (n <= 0) break;
-        in.append(block, static_cast<size_t>(n));
-        size_t lf = in.find('\n');
-        if (need == std::string::npos && lf != std::string::npos)
-          need = lf + 1 + std::stoul(in.substr(0, lf));
-      }
-      std::vector<std::string> lines = SplitLines(in);
-      if (lines.size() > 5) {
-        std::string answer = BuildAnswer(AnswerHeader(lines[1], lines[4], lines[5]), {"0"});
-        send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-      }
-      close(client);
-    }
-  }
-
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 // The short wait must carry a whole exchange — connecting included — when
 // the answer is there at once; it once gave up at every connection still
 // being made, and every exchange paid the event loop's turns. An event
@@ -377,7 +316,7 @@ class AnsweringThread {
 // A loaded machine may push some exchanges past the short wait, so not all
 // are asked to finish without it.
 TEST_F(ExchangeTest, AnAnswerThatComesAtOnceNeedsNoTurnOfTheEventLoop) {
-  AnsweringThread server;
+  test::InstantServer server;
   Use(server.Port());
   int withoutEventLoop = 0;
   for (int i = 0; i < 20; ++i) {
