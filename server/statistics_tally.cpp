@@ -202,7 +202,7 @@ TagRun::TagRun(std::vector<ElementCounter*> elements) : elements_(std::move(elem
     const auto tag = static_cast<size_t>(elements_[i]->tag_);
     if (slotOfTag_[tag] == 0) {
       slots_.push_back(Slot{elements_[i]->tag_, {}, 0, 0, false});
-      slotOfTag_[tag] = static_cast<uint16_t>(slots_.size());
+      slotOfTag_[tag] = static_cast<uint32_t>(slots_.size());
     }
     slots_[slotOfTag_[tag] - 1].members.push_back(static_cast<uint32_t>(i));
   }
@@ -319,9 +319,6 @@ StatisticsCounter::StatisticsCounter(FormatEngine& engine, std::string_view dbNa
   // The runs point at the counters: they are all made first.
   counters_.reserve(elements.size());
   for (const Element& e : elements) counters_.emplace_back(engine, dbName, e.element, e.cut);
-  // A run's slot numbers are 16 bits: a request of more elements than that
-  // has several runs.
-  constexpr size_t kLongestRun = 60000;
   for (size_t i = 0; i < counters_.size();) {
     Step step;
     step.first = i;
@@ -331,7 +328,7 @@ StatisticsCounter::StatisticsCounter(FormatEngine& engine, std::string_view dbNa
       continue;
     }
     std::vector<ElementCounter*> members;
-    while (i < counters_.size() && counters_[i].ReadsFields() && members.size() < kLongestRun)
+    while (i < counters_.size() && counters_[i].ReadsFields())
       members.push_back(&counters_[i++]);
     step.count = members.size();
     step.run = std::make_unique<TagRun>(std::move(members));

@@ -109,7 +109,7 @@ class TagRun {
   };
   std::vector<ElementCounter*> elements_;
   std::vector<Slot> slots_;
-  std::vector<uint16_t> slotOfTag_;  // tag -> slot + 1; 0: no element reads it
+  std::vector<uint32_t> slotOfTag_;  // tag -> slot + 1; 0: no element reads it
   std::vector<unsigned char> wanted_;     // each element's code, upper-cased for the record
   std::vector<std::string_view> parts_;   // each element's text found in one field
 };
