@@ -1,6 +1,7 @@
 #include "link/link_exchange.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "link/program_end.h"
+#include "link/quick_connection.h"
 #include "link/prompts.h"
 #include "link/request_params.h"
 #include "link/wait_view.h"
@@ -158,8 +160,7 @@ void LinkExchange::StartWaiting() {
   if (view_) view_->Shrink();
   tickCount_ = 0;
   SetProgress(0);
-  OpenSendSock();
-  TakeQuickAnswer();
+  if (OpenSendSock()) TakeQuickAnswer();
 }
 
 // Most answers are there within a fraction of a millisecond. Waiting for
@@ -212,7 +213,7 @@ void LinkExchange::FinishWaiting() {
   }
 }
 
-void LinkExchange::OpenSendSock() {
+bool LinkExchange::OpenSendSock() {
   if (sendSock_->state() != QAbstractSocket::UnconnectedState) sendSock_->abort();
   packet_ = UsesHttpForm(webServer_, port_)
                 ? HttpPacket(commandCode_, body_, gatewayPath_, host_, port_)
@@ -226,9 +227,52 @@ void LinkExchange::OpenSendSock() {
     // No socket can reach it; fail the way an unreachable server fails.
     answering_ = false;
     SetLinkState(kAbandoned);
-    return;
+    return false;
   }
+  if (TakeQuickConnection(port)) return false;
   sendSock_->connectToHost(QString::fromStdString(host_), static_cast<quint16>(port));
+  return true;
+}
+
+// The exchange on a socket of the link's own for its first moments (see
+// QuickConnection). Returns false when it came to nothing and the
+// connection is to be made through Qt.
+bool LinkExchange::TakeQuickConnection(int port) {
+  if (farServer_ || !QuickConnection::IsNumericHost(host_)) return false;
+  QuickConnection quick;
+  const bool gateway = webServer_;
+  const QuickConnection::Outcome outcome = quick.Run(
+      host_, port, packet_, kQuickAnswerWait, receiveBuffer_,
+      [gateway](std::string_view received) { return gateway && received.ends_with(kEndMarker); });
+  switch (outcome) {
+    case QuickConnection::kAnswered:
+      answering_ = false;
+      TakeAnswer();
+      return true;
+    case QuickConnection::kConnected: {
+      // The answer takes longer: the socket's events carry on from here,
+      // as if it had connected and sent the request itself.
+      const int fd = quick.TakeDescriptor();
+      if (!sendSock_->setSocketDescriptor(fd)) {
+        ::close(fd);
+        receiveBuffer_.clear();
+        return false;
+      }
+      answerLines_.Clear();
+      const std::string_view unsent = quick.Unsent();
+      if (!unsent.empty()) sendSock_->write(unsent.data(), static_cast<qint64>(unsent.size()));
+      return true;
+    }
+    case QuickConnection::kConnectingTooLong:
+      // Connecting alone outlasts the quick wait: the server is far, and
+      // connecting twice would only add to every exchange.
+      farServer_ = true;
+      break;
+    case QuickConnection::kNoConnection:
+      break;
+  }
+  receiveBuffer_.clear();
+  return false;
 }
 
 void LinkExchange::Send_SockConnect() {
@@ -269,7 +313,10 @@ void LinkExchange::Send_SockDisconnect() {
   answering_ = false;
   ReadAvailable();
   sendSock_->abort();
+  TakeAnswer();
+}
 
+void LinkExchange::TakeAnswer() {
   CheckedAnswer answer =
       CheckAnswer(std::move(receiveBuffer_), webServer_, clientId_, SequenceNumber());
   receiveBuffer_.clear();

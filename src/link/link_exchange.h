@@ -53,9 +53,15 @@ class LinkExchange : public QObject {
   const std::string& GatewayPath() const { return gatewayPath_; }
   void SetWaitNoModal(bool on) { waitNoModal_ = on; }
   bool WaitNoModal() const { return waitNoModal_; }
-  void SetHost(std::string host) { host_ = std::move(host); }
+  void SetHost(std::string host) {
+    host_ = std::move(host);
+    farServer_ = false;
+  }
   const std::string& Host() const { return host_; }
-  void SetPort(std::string port) { port_ = std::move(port); }
+  void SetPort(std::string port) {
+    port_ = std::move(port);
+    farServer_ = false;
+  }
   const std::string& Port() const { return port_; }
   // The language asked of the server for its documents, sent with every request.
   void SetLanguage(std::string language) { language_ = std::move(language); }
@@ -146,7 +152,11 @@ class LinkExchange : public QObject {
   void StartWaiting();
   void TakeQuickAnswer();
   void FinishWaiting();
-  void OpenSendSock();
+  // Sends the request; true when it still connects through Qt.
+  bool OpenSendSock();
+  bool TakeQuickConnection(int port);
+  // Checks what was received and ends the exchange with it.
+  void TakeAnswer();
   RequestHeader CurrentHeader() const;
 
   void Send_SockConnect();
@@ -190,6 +200,10 @@ class LinkExchange : public QObject {
   int progress_ = 0;
   bool revealed_ = false;
   bool quickWait_ = false;
+  // Connecting took longer than the quick wait: the server is far, and the
+  // link's own quick connection is not tried again until the host or port
+  // change.
+  bool farServer_ = false;
   std::string stopRequest_;
 
   QTcpSocket* sendSock_;

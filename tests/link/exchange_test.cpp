@@ -164,6 +164,29 @@ TEST_F(ExchangeTest, Port80WithoutGatewayFlagSendsHttpReadsTcp) {
   EXPECT_EQ(result.Texts(), (std::vector<std::string>{"0", "plain"}));
 }
 
+// A request larger than the socket's buffers is sent partly in the first
+// moments and the rest after the exchange has moved to the event loop; the
+// server must get it whole, once.
+TEST_F(ExchangeTest, ALargeRequestArrivesWholeWhenTheAnswerTakesLonger) {
+  FakeServer server([](const Request& r) { return AnswerTo(r, {"0", "taken"}); });
+  Use(server);
+  std::string big(24 << 20, 'a');
+  for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('b' + i / 4096 % 20);
+  ASSERT_EQ(link.RawCommand("G", {"IBIS", big}, result), 1);
+  EXPECT_EQ(result.Texts(), (std::vector<std::string>{"0", "taken"}));
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].Params(), (std::vector<std::string>{"IBIS", big}));
+}
+
+// A host given by name is connected through Qt's lookup.
+TEST_F(ExchangeTest, AHostByNameIsReached) {
+  test::InstantServer server;
+  link.SetHost("localhost");
+  Use(server.Port());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(link.NoOperation(result), 1);
+  EXPECT_TRUE(prompts.Log().empty());
+}
+
 TEST_F(ExchangeTest, RefusedConnection) {
   quint16 port;
   {
