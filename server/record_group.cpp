@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "server/read_ahead.h"
 #include "server/record_lines.h"
 #include "server/search.h"
 #include "server/term_index.h"
@@ -132,43 +133,62 @@ bool GroupRange(Database& db, const GroupSpec& spec, int32_t& low, int32_t& high
 
 int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec,
                       const GroupBatchFn& fn) {
+  // The group's record numbers a batch at a time: a range counted out, or
+  // the candidates of the search and the tail.
+  int32_t low = 0, high = 0;
+  std::vector<int32_t> candidates;
+  size_t total = 0;
+  const bool range = GroupRange(db, spec, low, high);
+  if (range) {
+    total = high >= low ? static_cast<size_t>(int64_t{high} - low) + 1 : 0;
+  } else {
+    int code = 0;
+    candidates = GroupCandidates(db, spec, code);
+    if (code != 0) return code;
+    total = candidates.size();
+  }
+  size_t done = 0;
+  auto next = [&](std::vector<int32_t>& mfns) {
+    mfns.clear();
+    const size_t n = std::min(kReadBatch, total - done);
+    for (size_t i = 0; i < n; ++i)
+      mfns.push_back(range ? static_cast<int32_t>(low + static_cast<int64_t>(done + i))
+                           : candidates[done + i]);
+    done += n;
+    return n > 0;
+  };
+
   std::string sequential;
   if (!spec.sequentialFormat.empty())
     sequential = worker.engine.PrepareFormat(db.Name(), FormatForEngine(spec.sequentialFormat));
   std::string line;
-  std::vector<TDbRecord> records;
-  // The active records of one batch of MFNs, through the second format.
-  auto batch = [&](const int32_t* mfns, size_t n) {
-    records.clear();
-    for (StoredRecord& stored : db.Store().ReadMany(mfns, n)) {
-      if (stored.status != 0) continue;
-      TDbRecord record = ToDbRecord(std::move(stored));
-      if (!spec.sequentialFormat.empty()) {
-        int code = FormatFirstLine(worker, db, record, sequential, line);
+  // The records of one batch through the second format, then fn.
+  auto process = [&](std::vector<TDbRecord>& records) {
+    if (!spec.sequentialFormat.empty()) {
+      size_t kept = 0;
+      for (size_t i = 0; i < records.size(); ++i) {
+        int code = FormatFirstLine(worker, db, records[i], sequential, line);
         if (code != 0) return code;
         if (line != "1") continue;
+        // A record moved onto itself would be left empty.
+        if (kept != i) records[kept] = std::move(records[i]);
+        ++kept;
       }
-      records.push_back(std::move(record));
+      records.resize(kept);
     }
     return records.empty() ? 0 : fn(records);
   };
-  int32_t low = 0, high = 0;
-  if (GroupRange(db, spec, low, high)) {
+
+  std::vector<TDbRecord> records;
+  if (total <= kReadBatch) {
     std::vector<int32_t> mfns;
-    for (int64_t from = low; from <= high; from += static_cast<int64_t>(kReadBatch)) {
-      int64_t to = std::min<int64_t>(high, from + static_cast<int64_t>(kReadBatch) - 1);
-      mfns.clear();
-      for (int64_t mfn = from; mfn <= to; ++mfn) mfns.push_back(static_cast<int32_t>(mfn));
-      int code = batch(mfns.data(), mfns.size());
-      if (code != 0) return code;
-    }
-    return 0;
+    if (!next(mfns)) return 0;
+    ReadAhead::ReadActive(db.Store(), mfns, records);
+    return process(records);
   }
-  int code = 0;
-  std::vector<int32_t> mfns = GroupCandidates(db, spec, code);
-  if (code != 0) return code;
-  for (size_t at = 0; at < mfns.size(); at += kReadBatch) {
-    code = batch(mfns.data() + at, std::min(kReadBatch, mfns.size() - at));
+  ReadAhead ahead(db.Store(), next);
+  while (ahead.Take(records)) {
+    int code = process(records);
     if (code != 0) return code;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -475,12 +476,30 @@ ValueType Evaluator::FormatNumber() {
     if (std::fabs(x - 1) >= 2147483647.0) {
       text.assign(static_cast<size_t>(width), '*');
     } else {
-      std::snprintf(buffer, sizeof buffer, "%.0f", std::nearbyint(x));
-      text = buffer;
+      // A whole number that fits 32 bits: written as an integer, as
+      // "%.0f" would write it, sign of a negative zero included.
+      const double rounded = std::nearbyint(x);
+      if (rounded == 0 && std::signbit(rounded)) {
+        text = "-0";
+      } else {
+        const auto written =
+            std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(rounded));
+        text.assign(buffer, written.ptr);
+      }
     }
   } else if (count == 3) {
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
-    text = buffer;
+    // Fixed notation is printf's "%.*f" to the digit; a number too long for
+    // the buffer is cut as printf into it always cut it.
+    const auto written =
+        std::isfinite(x) ? std::to_chars(buffer, buffer + sizeof buffer, x,
+                                         std::chars_format::fixed, decimals)
+                         : std::to_chars_result{buffer, std::errc::value_too_large};
+    if (written.ec == std::errc()) {
+      text.assign(buffer, written.ptr);
+    } else {
+      std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
+      text = buffer;
+    }
   } else {
     std::snprintf(buffer, sizeof buffer, "%.14E", x);
     text = buffer;

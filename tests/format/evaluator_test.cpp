@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "format_test_support.h"
 
 namespace korva {
@@ -153,6 +158,30 @@ TEST(Evaluator, Conditions) {
       {"if 1/0=1 then fi", "", 62},
       {"if 1='a' then fi", "", 26},
   });
+}
+
+// F(x,w,d) writes numbers itself rather than through printf; every digit,
+// rounding and sign must still be printf's.
+TEST(Evaluator, NumbersAreWrittenAsPrintfWritesThem) {
+  const char* values[] = {"0",       "-0.3",     "0.5",         "1.5",       "2.5",    "-2.5",
+                          "0.125",   "0.375",    "1e-7",        "123456.789", "-99.995", "2147483646",
+                          "-2147483646", "7e20", "1.0000000000000002", "3.14159265358979", "-1e-300",
+                          "5e-324",  "1e300"};
+  FormatEngine engine;
+  for (const char* value : values) {
+    for (int decimals : {0, 1, 2, 3, 7, 17, 60}) {
+      TDbRecord record = test::MakeRecord({std::string("30#") + value});
+      const std::string format = "f(val(v30),0," + std::to_string(decimals) + ")";
+      const double x = std::strtod(value, nullptr);
+      char expected[128];
+      if (decimals == 0)
+        std::snprintf(expected, sizeof expected, "%.0f", std::nearbyint(x));
+      else
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, x);
+      if (decimals == 0 && std::fabs(x - 1) >= 2147483647.0) expected[0] = '\0';
+      EXPECT_EQ(test::Run(engine, record, format).text, expected) << format << " of " << value;
+    }
+  }
 }
 
 TEST(Evaluator, Functions) {

@@ -1,0 +1,71 @@
+#include "server/read_ahead.h"
+
+#include "server/term_index.h"
+
+namespace korva::server {
+
+ReadAhead::ReadAhead(RecordStore& store, NextBatch next) : store_(store), next_(std::move(next)) {
+  thread_ = std::thread([this] { Run(); });
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void ReadAhead::ReadActive(RecordStore& store, const std::vector<int32_t>& mfns,
+                           std::vector<TDbRecord>& records) {
+  records.clear();
+  for (StoredRecord& stored : store.ReadMany(mfns.data(), mfns.size())) {
+    if (stored.status != 0) continue;
+    records.push_back(ToDbRecord(std::move(stored)));
+  }
+}
+
+void ReadAhead::Run() {
+  std::vector<int32_t> mfns;
+  std::vector<TDbRecord> read;
+  for (;;) {
+    bool more = false;
+    std::exception_ptr error;
+    try {
+      more = next_(mfns);
+      if (more) ReadActive(store_, mfns, read);
+    } catch (...) {
+      error = std::current_exception();
+      more = false;
+    }
+    std::unique_lock lock(mutex_);
+    // One batch waits at most: the reading keeps a batch ahead, no more.
+    changed_.wait(lock, [this] { return !hasReady_ || stop_; });
+    if (stop_) return;
+    if (!more) {
+      error_ = error;
+      finished_ = true;
+      changed_.notify_all();
+      return;
+    }
+    ready_.swap(read);
+    hasReady_ = true;
+    changed_.notify_all();
+  }
+}
+
+bool ReadAhead::Take(std::vector<TDbRecord>& records) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return hasReady_ || finished_; });
+  if (hasReady_) {
+    records.swap(ready_);
+    hasReady_ = false;
+    changed_.notify_all();
+    return true;
+  }
+  if (error_) std::rethrow_exception(error_);
+  return false;
+}
+
+}  // namespace korva::server
