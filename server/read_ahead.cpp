@@ -2,6 +2,8 @@
 
 #include "server/term_index.h"
 
+#include <algorithm>
+
 namespace korva::server {
 
 ReadAhead::ReadAhead(RecordStore& store, NextBatch next) : store_(store), next_(std::move(next)) {
@@ -66,6 +68,32 @@ bool ReadAhead::Take(std::vector<TDbRecord>& records) {
   }
   if (error_) std::rethrow_exception(error_);
   return false;
+}
+
+int ReadInBatches(RecordStore& store, size_t count, const std::function<int32_t(size_t)>& mfnAt,
+                  const RecordBatchFn& fn) {
+  size_t done = 0;
+  auto next = [&](std::vector<int32_t>& mfns) {
+    mfns.clear();
+    const size_t n = std::min(kRecordBatch, count - done);
+    for (size_t i = 0; i < n; ++i) mfns.push_back(mfnAt(done + i));
+    done += n;
+    return n > 0;
+  };
+  std::vector<TDbRecord> records;
+  if (count <= kRecordBatch) {
+    // One batch: nothing to overlap, and no thread to start.
+    std::vector<int32_t> mfns;
+    if (!next(mfns)) return 0;
+    ReadAhead::ReadActive(store, mfns, records);
+    return records.empty() ? 0 : fn(records);
+  }
+  ReadAhead ahead(store, next);
+  while (ahead.Take(records)) {
+    if (records.empty()) continue;
+    if (int code = fn(records); code != 0) return code;
+  }
+  return 0;
 }
 
 }  // namespace korva::server

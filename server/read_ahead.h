@@ -11,6 +11,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -22,6 +23,12 @@
 #include "server/store.h"
 
 namespace korva::server {
+
+// Records are read and handed over this many at a time: enough that the
+// hand-over between threads costs little beside a batch's work, few enough
+// to keep several batches in memory at once, and the store is free for
+// other requests between batches.
+constexpr size_t kRecordBatch = 1024;
 
 class ReadAhead {
  public:
@@ -56,5 +63,14 @@ class ReadAhead {
   std::exception_ptr error_;
   std::thread thread_;
 };
+
+// The active records of `count` record numbers (`mfnAt(i)` the i-th), in
+// that order, handed to fn up to kRecordBatch at a time. More than one
+// batch is read ahead on a helper thread while fn, on the calling thread,
+// works on the batch before. Returns the first code other than 0 that fn
+// returns, which ends the reading.
+using RecordBatchFn = std::function<int(std::vector<TDbRecord>& records)>;
+int ReadInBatches(RecordStore& store, size_t count, const std::function<int32_t(size_t)>& mfnAt,
+                  const RecordBatchFn& fn);
 
 }  // namespace korva::server

@@ -12,8 +12,6 @@ namespace korva::server {
 
 namespace {
 
-constexpr size_t kReadBatch = 256;
-
 int32_t Number(std::string_view text) {
   return LeadingDecimal(Trim(text, " ")).value_or(0);
 }
@@ -147,17 +145,6 @@ int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec
     if (code != 0) return code;
     total = candidates.size();
   }
-  size_t done = 0;
-  auto next = [&](std::vector<int32_t>& mfns) {
-    mfns.clear();
-    const size_t n = std::min(kReadBatch, total - done);
-    for (size_t i = 0; i < n; ++i)
-      mfns.push_back(range ? static_cast<int32_t>(low + static_cast<int64_t>(done + i))
-                           : candidates[done + i]);
-    done += n;
-    return n > 0;
-  };
-
   std::string sequential;
   if (!spec.sequentialFormat.empty())
     sequential = worker.engine.PrepareFormat(db.Name(), FormatForEngine(spec.sequentialFormat));
@@ -179,19 +166,12 @@ int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec
     return records.empty() ? 0 : fn(records);
   };
 
-  std::vector<TDbRecord> records;
-  if (total <= kReadBatch) {
-    std::vector<int32_t> mfns;
-    if (!next(mfns)) return 0;
-    ReadAhead::ReadActive(db.Store(), mfns, records);
-    return process(records);
-  }
-  ReadAhead ahead(db.Store(), next);
-  while (ahead.Take(records)) {
-    int code = process(records);
-    if (code != 0) return code;
-  }
-  return 0;
+  return ReadInBatches(
+      db.Store(), total,
+      [&](size_t i) {
+        return range ? static_cast<int32_t>(low + static_cast<int64_t>(i)) : candidates[i];
+      },
+      process);
 }
 
 int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spec,

@@ -32,9 +32,10 @@ using GroupRecordFn = std::function<int(TDbRecord& record, int32_t mfn)>;
 int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spec,
                        const GroupRecordFn& fn);
 
-// The same records a batch at a time (up to a few hundred, in MFN order),
-// for work that runs several formats over every record: running one format
-// over the whole batch before the next keeps the engine's scanned format.
+// The same records a batch at a time (up to kRecordBatch, in MFN order),
+// for work that runs several formats over every record. A group larger than
+// one batch is read ahead on a helper thread (read_ahead.h) while fn works
+// on the batch before; fn itself runs on the calling thread.
 using GroupBatchFn = std::function<int(std::vector<TDbRecord>& records)>;
 int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec,
                       const GroupBatchFn& fn);

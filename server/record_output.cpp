@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "server/read_ahead.h"
+
 namespace korva::server {
 
 namespace {
-
-// Records are read a batch at a time so that other requests get at the
-// store while this one formats.
-constexpr size_t kReadBatch = 256;
 
 // Appends a record's output as one answer line: its lines joined with the
 // encoded line break, a break at the very end starting no further line. One
@@ -39,6 +37,7 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
                            std::vector<std::string>& out, int32_t& formatted) {
   formatted = 0;
   end = std::min(end, mfns.size());
+  if (begin >= end) return 0;
   // The format is prepared once for the whole list (files read, code page
   // converted), as the engine would otherwise do for every record.
   std::string formatText(format);
@@ -46,24 +45,24 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
     if (c == '\x1A') c = ',';
   const std::string prepared = worker.engine.PrepareFormat(db.Name(), formatText);
   std::string output;
-  if (begin < end) out.reserve(out.size() + (end - begin));
-  for (size_t batch = begin; batch < end; batch += kReadBatch) {
-    size_t n = std::min(kReadBatch, end - batch);
-    for (StoredRecord& stored : db.Store().ReadMany(mfns.data() + batch, n)) {
-      if (stored.status != 0) continue;
-      const int32_t mfn = stored.mfn;
-      TDbRecord record = ToDbRecord(std::move(stored));
-      int code = worker.engine.FormatRecord(record, db.Name(), {}, prepared, output);
-      if (code != 0) return code;
-      std::string text = std::to_string(mfn);
-      text += '#';
-      text.reserve(text.size() + output.size() + 16);
-      AppendAsOneLine(output, text);
-      out.push_back(std::move(text));
-      ++formatted;
-    }
-  }
-  return 0;
+  out.reserve(out.size() + (end - begin));
+  // Read a batch at a time (ahead, on a helper thread, for a long list),
+  // so that other requests get at the store while this one formats.
+  return ReadInBatches(
+      db.Store(), end - begin, [&](size_t i) { return mfns[begin + i]; },
+      [&](std::vector<TDbRecord>& records) {
+        for (TDbRecord& record : records) {
+          int code = worker.engine.FormatRecord(record, db.Name(), {}, prepared, output);
+          if (code != 0) return code;
+          std::string text = std::to_string(RecordNumber(record));
+          text += '#';
+          text.reserve(text.size() + output.size() + 16);
+          AppendAsOneLine(output, text);
+          out.push_back(std::move(text));
+          ++formatted;
+        }
+        return 0;
+      });
 }
 
 }  // namespace korva::server

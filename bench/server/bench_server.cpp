@@ -102,6 +102,9 @@ class BenchServer {
   std::vector<std::string> Send(std::string_view code, const std::vector<std::string>& params) {
     return bench::ExchangeRequest(port_, code, params);
   }
+  ResultList SendForLines(std::string_view code, const std::vector<std::string>& params) {
+    return bench::ExchangeRequestLines(port_, code, params);
+  }
 
  private:
   void Write(const QString& relative, const char* text) {
@@ -140,7 +143,7 @@ double SearchMs() {
 
 double ServerFormatMs() {
   auto t = std::chrono::steady_clock::now();
-  std::vector<std::string> answer = gServer->Send("G", gSelection);
+  ResultList answer = gServer->SendForLines("G", gSelection);
   if (answer.size() != kFormatted + 2) std::fprintf(stderr, "formatted %zu lines\n", answer.size());
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -232,12 +235,7 @@ Timed Scan() {
   WorkerContext worker(core.Data(), &core.Databases());
   Database* db = core.Databases().Open("BENCH", worker.engine);
   size_t records = 0;
-  Timed timed = Time([&] {
-    ForEachGroupBatch(*db, worker, GroupSpec{}, [&records](std::vector<TDbRecord>& batch) {
-      records += batch.size();
-      return 0;
-    });
-  });
+  Timed timed = Time([&] { records = bench::ReadEveryRecord(*db); });
   if (records != static_cast<size_t>(RecordTotal())) std::fprintf(stderr, "scan: %zu\n", records);
   return timed;
 }

@@ -48,6 +48,11 @@ void GenerateCatalogueDatabase(server::ServerCore& core, const char* name, int t
 
 std::vector<std::string> ExchangeRequest(int port, std::string_view code,
                                          const std::vector<std::string>& params) {
+  return ExchangeRequestLines(port, code, params).Texts();
+}
+
+ResultList ExchangeRequestLines(int port, std::string_view code,
+                                const std::vector<std::string>& params) {
   static std::atomic<int> sequence{0};
   RequestHeader h{"P", std::string(code), "1", std::to_string(++sequence), "bench", "BENCH"};
   std::string body = FormatRequestHeader(h);
@@ -58,14 +63,14 @@ std::vector<std::string> ExchangeRequest(int port, std::string_view code,
   socket.waitForConnected(10000);
   socket.write(packet.data(), static_cast<qint64>(packet.size()));
   std::string received;
-  while (socket.waitForReadyRead(600000)) {
-    QByteArray chunk = socket.readAll();
-    received.append(chunk.constData(), static_cast<size_t>(chunk.size()));
-  }
-  QByteArray rest = socket.readAll();
-  received.append(rest.constData(), static_cast<size_t>(rest.size()));
-  CheckedAnswer checked = CheckAnswer(received, false, h.clientId, h.sequenceNumber);
-  return checked.lines.Texts();
+  char block[32000];
+  auto readAvailable = [&] {
+    for (qint64 n; (n = socket.read(block, sizeof block)) > 0;)
+      received.append(block, static_cast<size_t>(n));
+  };
+  while (socket.waitForReadyRead(600000)) readAvailable();
+  readAvailable();
+  return CheckAnswer(std::move(received), false, h.clientId, h.sequenceNumber).lines;
 }
 
 ListenerThread::ListenerThread(server::ServerCore& core) {

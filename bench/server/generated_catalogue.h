@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/wire.h"
 #include "server/server_core.h"
 
 namespace korva::server {
@@ -33,6 +34,12 @@ std::string GeneratedEntryDate(int index);
 // (password "bench"); the answer's data lines, empty when none came.
 std::vector<std::string> ExchangeRequest(int port, std::string_view code,
                                          const std::vector<std::string>& params);
+// The same, the answer read as the workstation's link reads it: a block at
+// a time into one buffer, which the checked answer's lines then point into.
+// For timing large answers, whose copying into strings is the bench's own
+// work, not the server's or the workstation's.
+ResultList ExchangeRequestLines(int port, std::string_view code,
+                                const std::vector<std::string>& params);
 
 // Serves the core on an ephemeral port of 127.0.0.1 until destroyed.
 class ListenerThread {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "generated_catalogue.h"
+#include "server/read_ahead.h"
 #include "server/record_group.h"
 #include "server/server_core.h"
 #include "server/store_provider.h"
@@ -90,17 +91,13 @@ struct Sized {
   double peakMb = 0;
 };
 
-// Every record of the database read once from the store, its fields
-// decoded: the floor a statistics run cannot go below.
+// Every record of the database read once, its fields decoded: the floor a
+// statistics run cannot go below.
 double ScanMs(ServerCore& core, const std::string& db) {
   WorkerContext worker(core.Data(), &core.Databases());
   Database* database = core.Databases().Open(db, worker.engine);
-  size_t records = 0;
   auto t = std::chrono::steady_clock::now();
-  ForEachGroupBatch(*database, worker, GroupSpec{}, [&](std::vector<TDbRecord>& batch) {
-    records += batch.size();
-    return 0;
-  });
+  size_t records = ReadEveryRecord(*database);
   double ms = Ms(t);
   if (records == 0) std::fprintf(stderr, "scan read no records\n");
   return ms;
@@ -262,6 +259,23 @@ void Print(const char* store, const StoreFigures& f, int large) {
 }
 
 }  // namespace
+
+size_t ReadEveryRecord(Database& database) {
+  // Plainly, batch after batch: statistics read ahead on a second thread,
+  // but the floor is the reading itself, without that thread's hand-overs.
+  constexpr int32_t kBatch = 256;
+  const int32_t last = database.Store().MaxMfn();
+  std::vector<int32_t> mfns;
+  std::vector<TDbRecord> records;
+  size_t read = 0;
+  for (int32_t from = 1; from <= last; from += kBatch) {
+    mfns.clear();
+    for (int32_t mfn = from; mfn <= last && mfn < from + kBatch; ++mfn) mfns.push_back(mfn);
+    ReadAhead::ReadActive(database.Store(), mfns, records);
+    read += records.size();
+  }
+  return read;
+}
 
 void RunScaleBench(const char* demoCatalogDir, const std::string& definitions) {
   int large = LargeSize();

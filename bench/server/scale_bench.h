@@ -21,9 +21,19 @@
 // ("sqlite", "pg") and a later run only adds what is missing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+namespace korva::server {
+class Database;
+}
+
 namespace korva::bench {
+
+// Every record of the database read once from the store, in batches of
+// 256 on the calling thread, its fields decoded: the floor a statistics run
+// cannot go below. Returns the number of active records.
+size_t ReadEveryRecord(server::Database& database);
 
 // `statisticsDefinitions`: the "2" definitions of the demo's elements,
 // with line breaks encoded.

@@ -4,23 +4,30 @@
 // order, through the second format, and a stop when the caller stops.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "server/read_ahead.h"
 #include "server/record_group.h"
 #include "server_harness.h"
 
 namespace korva::server::test {
 namespace {
 
-constexpr int kWritten = 700;  // close to three batches
+// Two batches and a part of a third.
+constexpr int kWritten = 2 * static_cast<int>(kRecordBatch) + 100;
 
 std::string Kind(int i) { return std::string(1, static_cast<char>('a' + i % 3)); }
 
+// One server and its records for all the tests: writing them is the slow
+// part.
 class RecordGroupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RawClient client(server_.Port());
+  static void SetUpTestSuite() {
+    data_ = new DataCopy;
+    server_ = new ServerThread(data_->Path());
+    RawClient client(server_->Port());
     ASSERT_EQ(client.Register().at(0), "0");
     for (int i = 0; i < kWritten; ++i) {
       std::vector<std::string> answer =
@@ -29,7 +36,17 @@ class RecordGroupTest : public ::testing::Test {
       const std::string& line = answer.at(1);  // "MFN#0"
       written_.push_back(std::stoi(line.substr(0, line.find('#'))));
     }
-    db_ = server_.Core().Databases().Open("TEST", worker_.engine);
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete data_;
+    written_.clear();
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(written_.size(), static_cast<size_t>(kWritten));
+    worker_ = std::make_unique<WorkerContext>(server_->Core().Data(), &server_->Core().Databases());
+    db_ = server_->Core().Databases().Open("TEST", worker_->engine);
     ASSERT_NE(db_, nullptr);
   }
 
@@ -37,7 +54,7 @@ class RecordGroupTest : public ::testing::Test {
   std::vector<std::vector<int32_t>> Batches(const GroupSpec& spec, int stopAt = 0,
                                             int* code = nullptr) {
     std::vector<std::vector<int32_t>> batches;
-    int result = ForEachGroupBatch(*db_, worker_, spec, [&](std::vector<TDbRecord>& records) {
+    int result = ForEachGroupBatch(*db_, *worker_, spec, [&](std::vector<TDbRecord>& records) {
       batches.emplace_back();
       for (const TDbRecord& record : records) batches.back().push_back(RecordNumber(record));
       return static_cast<int>(batches.size()) == stopAt ? 77 : 0;
@@ -52,11 +69,11 @@ class RecordGroupTest : public ::testing::Test {
     return all;
   }
 
-  DataCopy data_;
-  ServerThread server_{data_.Path()};
-  WorkerContext worker_{server_.Core().Data(), &server_.Core().Databases()};
+  static inline DataCopy* data_ = nullptr;
+  static inline ServerThread* server_ = nullptr;
+  static inline std::vector<int32_t> written_;
+  std::unique_ptr<WorkerContext> worker_;
   Database* db_ = nullptr;
-  std::vector<int32_t> written_;
 };
 
 TEST_F(RecordGroupTest, EveryRecordOnceInOrderBatchByBatch) {
@@ -66,7 +83,7 @@ TEST_F(RecordGroupTest, EveryRecordOnceInOrderBatchByBatch) {
 
   std::vector<std::vector<int32_t>> byRange = Batches(GroupSpec{});
   EXPECT_GE(byRange.size(), 3u);
-  for (const auto& batch : byRange) EXPECT_LE(batch.size(), 256u);
+  for (const auto& batch : byRange) EXPECT_LE(batch.size(), kRecordBatch);
   EXPECT_EQ(Joined(byRange), all);
 
   GroupSpec bySearch;
@@ -75,9 +92,9 @@ TEST_F(RecordGroupTest, EveryRecordOnceInOrderBatchByBatch) {
 
   GroupSpec bounded;
   bounded.low = written_[10];
-  bounded.high = written_[600];
+  bounded.high = written_[kRecordBatch + 600];
   EXPECT_EQ(Joined(Batches(bounded)),
-            std::vector<int32_t>(written_.begin() + 10, written_.begin() + 601));
+            std::vector<int32_t>(written_.begin() + 10, written_.begin() + kRecordBatch + 601));
 }
 
 TEST_F(RecordGroupTest, TheSecondFormatChoosesAndTheCallerStops) {
@@ -94,6 +111,22 @@ TEST_F(RecordGroupTest, TheSecondFormatChoosesAndTheCallerStops) {
   std::vector<std::vector<int32_t>> seen = Batches(GroupSpec{}, 2, &code);
   EXPECT_EQ(code, 77);
   EXPECT_EQ(seen.size(), 2u);
+}
+
+// A list longer than one batch, formatted through the server: the
+// answer's lines in the order asked for, each record once, all of them.
+TEST_F(RecordGroupTest, ALongListIsFormattedWholeAndInOrder) {
+  std::vector<std::string> request = {"TEST", "v900", "2"};
+  std::vector<std::string> expected = {"0", std::to_string(kWritten)};
+  // Backwards, so that the order is the list's and not the store's.
+  for (int i = kWritten - 1; i >= 0; --i) {
+    const std::string mfn = std::to_string(written_[static_cast<size_t>(i)]);
+    request.push_back(mfn);
+    expected.push_back(mfn + "#" + Kind(i));
+  }
+  RawClient client(server_->Port());
+  ASSERT_EQ(client.Register().at(0), "0");
+  EXPECT_EQ(client.Send("G", request), expected);
 }
 
 }  // namespace
