@@ -113,10 +113,11 @@ TDbRecord ToDbRecord(const StoredRecord& record) {
 
 TDbRecord ToDbRecord(StoredRecord&& record) {
   TDbRecord db;
+  // Room for the header and every field at once, not grown step by step.
+  db.entries.reserve(4 + record.fields.size());
   RecordInit(db);
   SetRecordStatus(db, std::to_string(record.status), record.mfn);
   SetRecordVersion(db, std::to_string(record.version));
-  db.entries.reserve(db.entries.size() + record.fields.size());
   for (Field& f : record.fields) db.entries.push_back({std::move(f.text), f.tag});
   return db;
 }

@@ -491,9 +491,9 @@ ValueType Evaluator::FormatNumber() {
     // Fixed notation is printf's "%.*f" to the digit; a number too long for
     // the buffer is cut as printf into it always cut it.
     const auto written =
-        std::isfinite(x) ? std::to_chars(buffer, buffer + sizeof buffer, x,
-                                         std::chars_format::fixed, decimals)
-                         : std::to_chars_result{buffer, std::errc::value_too_large};
+        std::isfinite(x)
+            ? std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals)
+            : std::to_chars_result{buffer, std::errc::value_too_large};
     if (written.ec == std::errc()) {
       text.assign(buffer, written.ptr);
     } else {

@@ -23,12 +23,25 @@ std::string NewGuid() {
   // Version 4, variant 1, as a generated GUID has them.
   hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
   lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-  char buf[39];
-  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%04X-%012llX}", static_cast<unsigned>(hi >> 32),
-                static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                static_cast<unsigned>(lo >> 48),
-                static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
-  return buf;
+  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", the digits written out by
+  // hand: every record read from a store gets one, and printf's parsing
+  // of its format was a third of reading a record.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string guid(38, '-');
+  guid.front() = '{';
+  guid.back() = '}';
+  size_t at = 1;
+  auto put = [&](uint64_t bits, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+      guid[at++] = kDigits[(bits >> shift) & 0xF];
+    ++at;  // the dash (or the closing brace) after the group
+  };
+  put(hi >> 32, 8);
+  put(hi >> 16, 4);
+  put(hi, 4);
+  put(lo >> 48, 4);
+  put(lo, 12);
+  return guid;
 }
 
 int RecordInit(TDbRecord& record) {

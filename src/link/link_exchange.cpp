@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "link/program_end.h"
-#include "link/quick_connection.h"
 #include "link/prompts.h"
+#include "link/quick_connection.h"
 #include "link/request_params.h"
 #include "link/wait_view.h"
 

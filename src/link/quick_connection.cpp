@@ -19,11 +19,15 @@ constexpr size_t kQuickReadBlock = 32000;
 
 }  // namespace
 
-QuickConnection::~QuickConnection() { Close(); }
+QuickConnection::~QuickConnection() {
+  Close();
+}
 
 #ifdef _WIN32
 
-bool QuickConnection::IsNumericHost(const std::string&) { return false; }
+bool QuickConnection::IsNumericHost(const std::string&) {
+  return false;
+}
 
 QuickConnection::Outcome QuickConnection::Run(const std::string&, int, std::string_view,
                                               std::chrono::microseconds, std::string&,
@@ -31,7 +35,9 @@ QuickConnection::Outcome QuickConnection::Run(const std::string&, int, std::stri
   return kNoConnection;
 }
 
-int QuickConnection::TakeDescriptor() { return -1; }
+int QuickConnection::TakeDescriptor() {
+  return -1;
+}
 
 void QuickConnection::Close() {}
 
@@ -45,7 +51,9 @@ constexpr int kSendFlags = MSG_NOSIGNAL;
 constexpr int kSendFlags = 0;
 #endif
 
-bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool WouldBlock(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 }  // namespace
 
@@ -89,8 +97,7 @@ bool QuickConnection::Connect(const std::string& host, int port, bool& connectin
 
 QuickConnection::Outcome QuickConnection::Run(const std::string& host, int port,
                                               std::string_view request,
-                                              std::chrono::microseconds wait,
-                                              std::string& received,
+                                              std::chrono::microseconds wait, std::string& received,
                                               const AnswerComplete& complete) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + wait;
@@ -103,7 +110,8 @@ QuickConnection::Outcome QuickConnection::Run(const std::string& host, int port,
   }
   char block[kQuickReadBlock];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd ready{fd_, 0, 0};
     if (connecting || !unsent_.empty()) ready.events |= POLLOUT;

@@ -163,10 +163,25 @@ TEST(Evaluator, Conditions) {
 // F(x,w,d) writes numbers itself rather than through printf; every digit,
 // rounding and sign must still be printf's.
 TEST(Evaluator, NumbersAreWrittenAsPrintfWritesThem) {
-  const char* values[] = {"0",       "-0.3",     "0.5",         "1.5",       "2.5",    "-2.5",
-                          "0.125",   "0.375",    "1e-7",        "123456.789", "-99.995", "2147483646",
-                          "-2147483646", "7e20", "1.0000000000000002", "3.14159265358979", "-1e-300",
-                          "5e-324",  "1e300"};
+  const char* values[] = {"0",
+                          "-0.3",
+                          "0.5",
+                          "1.5",
+                          "2.5",
+                          "-2.5",
+                          "0.125",
+                          "0.375",
+                          "1e-7",
+                          "123456.789",
+                          "-99.995",
+                          "2147483646",
+                          "-2147483646",
+                          "7e20",
+                          "1.0000000000000002",
+                          "3.14159265358979",
+                          "-1e-300",
+                          "5e-324",
+                          "1e300"};
   FormatEngine engine;
   for (const char* value : values) {
     for (int decimals : {0, 1, 2, 3, 7, 17, 60}) {
@@ -448,10 +463,11 @@ TEST(Evaluator, MfnIsWrittenAsPrintfWouldInItsWidth) {
     const char* expected;
   };
   const MfnCase cases[] = {
-      {42, "mfn(10)", "0000000042"}, {42, "mfn(12)", "0000000042"}, {42, "mfn(2)", "42"},
-      {1234567, "mfn(3)", "123"},    {1234567, "mfn", "0001234567"}, {0, "mfn(4)", "0000"},
-      {-5, "mfn(4)", "-005"},        {-5, "mfn(1)", "-"},            {-5, "mfn(2)", "-5"},
-      {2147483647, "mfn", "2147483647"},
+      {42, "mfn(10)", "0000000042"},  {42, "mfn(12)", "0000000042"},
+      {42, "mfn(2)", "42"},           {1234567, "mfn(3)", "123"},
+      {1234567, "mfn", "0001234567"}, {0, "mfn(4)", "0000"},
+      {-5, "mfn(4)", "-005"},         {-5, "mfn(1)", "-"},
+      {-5, "mfn(2)", "-5"},           {2147483647, "mfn", "2147483647"},
   };
   FormatEngine engine;
   for (const MfnCase& c : cases) {

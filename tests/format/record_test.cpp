@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace korva {
 namespace {
 
@@ -26,6 +29,43 @@ TEST(Record, FreshRecordHasHeaderOnly) {
   EXPECT_EQ(guid.back(), '}');
   EXPECT_EQ(guid.find_first_of("abcdef"), std::string::npos);
   EXPECT_EQ(RecordMfn(nullptr), -1);
+}
+
+// Every record carries a random identity in the registry's GUID form:
+// braces, upper-case hexadecimal groups of 8-4-4-4-12, version 4, variant 1.
+bool IsVersionFourGuid(const std::string& guid) {
+  const std::string shape = "{HHHHHHHH-HHHH-4HHH-VHHH-HHHHHHHHHHHH}";
+  if (guid.size() != shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = guid[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    switch (shape[i]) {
+      case 'H':
+        if (!hex) return false;
+        break;
+      case 'V':
+        if (c != '8' && c != '9' && c != 'A' && c != 'B') return false;
+        break;
+      default:
+        if (c != shape[i]) return false;
+    }
+  }
+  return true;
+}
+
+TEST(Record, IdentitiesAreVersionFourGuidsAndDiffer) {
+  std::set<std::string> seen;
+  std::string allDigits;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string guid = NewGuid();
+    ASSERT_TRUE(IsVersionFourGuid(guid)) << guid;
+    seen.insert(guid);
+    allDigits += guid;
+  }
+  EXPECT_EQ(seen.size(), 2000u);
+  // Each hexadecimal digit turns up somewhere, so none is lost in writing.
+  for (char digit : std::string("0123456789ABCDEF"))
+    EXPECT_NE(allDigits.find(digit), std::string::npos) << digit;
 }
 
 TEST(Record, OccurrencesCountInListOrder) {

@@ -18,7 +18,9 @@ namespace {
 // Two batches and a part of a third.
 constexpr int kWritten = 2 * static_cast<int>(kRecordBatch) + 100;
 
-std::string Kind(int i) { return std::string(1, static_cast<char>('a' + i % 3)); }
+std::string Kind(int i) {
+  return std::string(1, static_cast<char>('a' + i % 3));
+}
 
 // One server and its records for all the tests: writing them is the slow
 // part.
