@@ -3,6 +3,14 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <cstdio>
+#include <string_view>
+
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#endif
 
 #include "server/http_gateway.h"
 
@@ -26,6 +34,35 @@ void ReadRequest(QTcpSocket& socket, PacketReader& reader, int deadlineMs, int i
     }
     QByteArray bytes = socket.read(1 << 20);
     reader.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+}
+
+// Writes the whole answer, waiting up to idleMs each time the client is
+// slow to take more. Straight from the answer to the socket where the
+// system allows: a list of thousands of records is megabytes, and Qt's
+// write buffer would first copy all of it.
+void WriteAnswer(QTcpSocket& socket, std::string_view answer, int idleMs) {
+#ifndef _WIN32
+  const qintptr fd = socket.socketDescriptor();
+  if (fd >= 0 && socket.bytesToWrite() == 0) {
+    while (!answer.empty()) {
+      const ssize_t sent = ::send(static_cast<int>(fd), answer.data(), answer.size(), MSG_NOSIGNAL);
+      if (sent > 0) {
+        answer.remove_prefix(static_cast<size_t>(sent));
+      } else if (sent < 0 && errno == EINTR) {
+        continue;
+      } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd writable{static_cast<int>(fd), POLLOUT, 0};
+        if (::poll(&writable, 1, idleMs) <= 0) return;  // the client takes nothing more
+      } else {
+        return;  // the client has gone
+      }
+    }
+    return;
+  }
+#endif
+  socket.write(answer.data(), static_cast<qint64>(answer.size()));
+  while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(idleMs)) {
   }
 }
 
@@ -66,11 +103,7 @@ void Listener::Serve(qintptr socketDescriptor) {
 
   if (reader.CurrentState() == RequestReader::State::kComplete) {
     std::optional<std::string> answer = core_.Handle(reader.Content(), *tlsWorker);
-    if (answer) {
-      socket.write(answer->data(), static_cast<qint64>(answer->size()));
-      while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(options_.idleTimeoutMs)) {
-      }
-    }
+    if (answer) WriteAnswer(socket, *answer, options_.idleTimeoutMs);
   } else if (reader.CurrentState() != RequestReader::State::kNeedMore) {
     std::fprintf(
         stderr, "korva-server: %s request dropped\n",
@@ -101,9 +134,7 @@ void Listener::ServeHttp(QTcpSocket& socket) {
       answer = HttpRefusal(reader.Refusal());
       break;
   }
-  socket.write(answer.data(), static_cast<qint64>(answer.size()));
-  while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(options_.idleTimeoutMs)) {
-  }
+  WriteAnswer(socket, answer, options_.idleTimeoutMs);
 }
 
 }  // namespace korva::server

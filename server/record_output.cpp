@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "server/read_ahead.h"
 
 namespace korva::server {
@@ -15,9 +16,9 @@ void AppendAsOneLine(std::string_view output, std::string& text) {
   bool pendingBreak = false;
   size_t i = 0;
   while (i < output.size()) {
-    // Not find_first_of: it looks each byte up in its set with a call.
-    size_t end = i;
-    while (end < output.size() && output[end] != '\r' && output[end] != '\n') ++end;
+    // Eight bytes at a time; find_first_of would look each byte up in its
+    // set with a call.
+    const size_t end = FindLineBreak(output, i);
     if (end > i) {
       if (pendingBreak) text += "\x1f\x1e";
       pendingBreak = false;

@@ -235,8 +235,8 @@ bool LinkExchange::OpenSendSock() {
 }
 
 // The exchange on a socket of the link's own for its first moments (see
-// QuickConnection). Returns false when it came to nothing and the
-// connection is to be made through Qt.
+// QuickConnection). Returns false when no connection came of it, so that
+// nothing was sent, and the connection is to be made through Qt.
 bool LinkExchange::TakeQuickConnection(int port) {
   if (farServer_ || !QuickConnection::IsNumericHost(host_)) return false;
   QuickConnection quick;
@@ -254,9 +254,13 @@ bool LinkExchange::TakeQuickConnection(int port) {
       // as if it had connected and sent the request itself.
       const int fd = quick.TakeDescriptor();
       if (!sendSock_->setSocketDescriptor(fd)) {
+        // The request may have reached the server already: it is not sent
+        // again behind the user's back; the exchange fails as one whose
+        // answer is lost, and the retry policy asks.
         ::close(fd);
-        receiveBuffer_.clear();
-        return false;
+        answering_ = false;
+        SetLinkState(kAbandoned);
+        return true;
       }
       answerLines_.Clear();
       const std::string_view unsent = quick.Unsent();

@@ -22,31 +22,20 @@ std::string Kind(int i) {
   return std::string(1, static_cast<char>('a' + i % 3));
 }
 
-// One server and its records for all the tests: writing them is the slow
-// part.
-class RecordGroupTest : public ::testing::Test {
+// A server on each store with the records written through it, and the
+// group walked in the server's own core.
+class RecordGroupTest : public StoreServerTest {
  protected:
-  static void SetUpTestSuite() {
-    data_ = new DataCopy;
-    server_ = new ServerThread(data_->Path());
-    RawClient client(server_->Port());
-    ASSERT_EQ(client.Register().at(0), "0");
+  void SetUp() override {
+    StoreServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     for (int i = 0; i < kWritten; ++i) {
       std::vector<std::string> answer =
-          client.Send("D", {"TEST", "0", "1", NewRecordLine({{610, "common"}, {900, Kind(i)}})});
+          client_->Send("D", {"TEST", "0", "1", NewRecordLine({{610, "common"}, {900, Kind(i)}})});
       ASSERT_EQ(answer.at(0), "0");
       const std::string& line = answer.at(1);  // "MFN#0"
       written_.push_back(std::stoi(line.substr(0, line.find('#'))));
     }
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete data_;
-    written_.clear();
-  }
-
-  void SetUp() override {
-    ASSERT_EQ(written_.size(), static_cast<size_t>(kWritten));
     worker_ = std::make_unique<WorkerContext>(server_->Core().Data(), &server_->Core().Databases());
     db_ = server_->Core().Databases().Open("TEST", worker_->engine);
     ASSERT_NE(db_, nullptr);
@@ -71,14 +60,14 @@ class RecordGroupTest : public ::testing::Test {
     return all;
   }
 
-  static inline DataCopy* data_ = nullptr;
-  static inline ServerThread* server_ = nullptr;
-  static inline std::vector<int32_t> written_;
+  std::vector<int32_t> written_;
   std::unique_ptr<WorkerContext> worker_;
   Database* db_ = nullptr;
 };
 
-TEST_F(RecordGroupTest, EveryRecordOnceInOrderBatchByBatch) {
+// Writing the records is the slow part, so one test per store walks them
+// every way.
+TEST_P(RecordGroupTest, EveryRecordOnceInOrderThroughTheSecondFormatUntilTheCallerStops) {
   const int32_t last = db_->Store().MaxMfn();
   std::vector<int32_t> all;
   for (int32_t mfn = 1; mfn <= last; ++mfn) all.push_back(mfn);
@@ -97,39 +86,44 @@ TEST_F(RecordGroupTest, EveryRecordOnceInOrderBatchByBatch) {
   bounded.high = written_[kRecordBatch + 600];
   EXPECT_EQ(Joined(Batches(bounded)),
             std::vector<int32_t>(written_.begin() + 10, written_.begin() + kRecordBatch + 601));
-}
 
-TEST_F(RecordGroupTest, TheSecondFormatChoosesAndTheCallerStops) {
   GroupSpec chosen;
   chosen.expression = "K=COMMON";
   chosen.sequentialFormat = "if v900='b' then '1' fi";
-  std::vector<int32_t> expected;
+  std::vector<int32_t> kindB;
   for (int i = 0; i < kWritten; ++i)
-    if (Kind(i) == "b") expected.push_back(written_[static_cast<size_t>(i)]);
-  EXPECT_EQ(Joined(Batches(chosen)), expected);
+    if (Kind(i) == "b") kindB.push_back(written_[static_cast<size_t>(i)]);
+  EXPECT_EQ(Joined(Batches(chosen)), kindB);
 
   // The caller's code ends the walk at once, the reading ahead with it.
   int code = 0;
   std::vector<std::vector<int32_t>> seen = Batches(GroupSpec{}, 2, &code);
   EXPECT_EQ(code, 77);
   EXPECT_EQ(seen.size(), 2u);
-}
 
-// A list longer than one batch, formatted through the server: the
-// answer's lines in the order asked for, each record once, all of them.
-TEST_F(RecordGroupTest, ALongListIsFormattedWholeAndInOrder) {
+  // A list longer than one batch, formatted through the server: the
+  // answer's lines in the order asked for, each record once, all of them.
   std::vector<std::string> request = {"TEST", "v900", "2"};
-  std::vector<std::string> expected = {"0", std::to_string(kWritten)};
+  std::vector<std::string> formatted = {"0", std::to_string(kWritten)};
   // Backwards, so that the order is the list's and not the store's.
   for (int i = kWritten - 1; i >= 0; --i) {
     const std::string mfn = std::to_string(written_[static_cast<size_t>(i)]);
     request.push_back(mfn);
-    expected.push_back(mfn + "#" + Kind(i));
+    formatted.push_back(mfn + "#" + Kind(i));
   }
-  RawClient client(server_->Port());
-  ASSERT_EQ(client.Register().at(0), "0");
-  EXPECT_EQ(client.Send("G", request), expected);
+  EXPECT_EQ(client_->Send("G", request), formatted);
+
+  // The same with every line 3,000 bytes longer: an answer of megabytes,
+  // more than the socket takes at once, written whole.
+  const std::string tail(3000, 'z');
+  request[1] = "v900,'" + tail + "'";
+  for (size_t i = 2; i < formatted.size(); ++i) formatted[i] += tail;
+  EXPECT_EQ(client_->Send("G", request), formatted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, RecordGroupTest,
+                         ::testing::Values(StoreKind::kEmbedded, StoreKind::kPostgres),
+                         StoreKindName);
 
 }  // namespace
 }  // namespace korva::server::test
