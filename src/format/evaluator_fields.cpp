@@ -2,13 +2,12 @@
 // indentation, the suffix, and the writing of each occurrence.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "format/evaluator.h"
 #include "platform/text.h"
+#include "platform/word_search.h"
 
 namespace korva {
 
@@ -60,52 +59,14 @@ std::string_view CutUtf16(std::string_view text, int64_t offset, int64_t length)
 
 // Field texts are short, too short for memchr to pay for its call: they
 // are searched eight bytes at a time in a 64-bit word.
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
-
-uint64_t LoadWord(const char* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-// The high bit of each zero byte of `x`, exactly (no carry between bytes).
-uint64_t ZeroBytes(uint64_t x) {
-  return ~(((x & kLows) + kLows) | x | kLows);
-}
-// The index of the first marked byte in a word of ZeroBytes marks.
-size_t FirstMarked(uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little)
-    return static_cast<size_t>(std::countr_zero(marks)) / 8;
-  else
-    return static_cast<size_t>(std::countl_zero(marks)) / 8;
-}
-
-// The first byte from `from` on that `marks` (word -> ZeroBytes marks) marks;
-// `is` is the same test for one byte.
-template <typename Marks, typename Is>
-size_t FindFirst(std::string_view text, size_t from, Marks marks, Is is) {
-  const size_t size = text.size();
-  size_t i = from;
-  for (; i + 8 <= size; i += 8)
-    if (const uint64_t m = marks(LoadWord(text.data() + i))) return i + FirstMarked(m);
-  if (i >= size) return std::string_view::npos;
-  if constexpr (std::endian::native == std::endian::little) {
-    if (size >= 8) {
-      // The rest is the end of the last word: the bytes before it, searched
-      // already, are masked off.
-      const size_t last = size - 8;
-      const uint64_t m = marks(LoadWord(text.data() + last)) & (~uint64_t{0} << (8 * (i - last)));
-      return m != 0 ? last + FirstMarked(m) : std::string_view::npos;
-    }
-  }
-  for (; i < size; ++i)
-    if (is(static_cast<unsigned char>(text[i]))) return i;
-  return std::string_view::npos;
-}
+using word_search::BytesEqual;
+using word_search::FindFirst;
+using word_search::kOnes;
+using word_search::ZeroBytes;
 
 size_t FindDelimiter(std::string_view text, size_t from) {
   return FindFirst(
-      text, from, [](uint64_t word) { return ZeroBytes(word ^ (kOnes * '^')); },
+      text, from, [](uint64_t word) { return BytesEqual(word, '^'); },
       [](unsigned char c) { return c == '^'; });
 }
 
@@ -118,9 +79,8 @@ size_t FindDelimiterOrSpecial(std::string_view text, size_t from) {
       [](uint64_t word) {
         // "<", "=" and ">" are 0x3C to 0x3E: the bytes whose top six bits
         // are those of 0x3C, but for "?" (0x3F).
-        return ZeroBytes(word ^ (kOnes * '^')) |
-               (ZeroBytes((word ^ (kOnes * 0x3C)) & (kOnes * 0xFC)) &
-                ~ZeroBytes(word ^ (kOnes * '?')));
+        return BytesEqual(word, '^') |
+               (ZeroBytes((word ^ (kOnes * 0x3C)) & (kOnes * 0xFC)) & ~BytesEqual(word, '?'));
       },
       [](unsigned char c) { return kSpecial[c]; });
 }

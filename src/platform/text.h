@@ -7,14 +7,14 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/word_search.h"
 
 namespace korva {
 
@@ -102,27 +102,13 @@ std::optional<int32_t> LeadingDecimal(std::string_view text, size_t* length = nu
 // there is none. Inline: the line readers of large answers call it once a
 // line.
 inline size_t FindLineBreak(std::string_view text, size_t pos) {
-  const char* data = text.data();
-  size_t size = text.size();
-  // Eight bytes at a time: one scan for either break, so that a text with
-  // only CRs (or only LFs) is read once, whatever its line count. A byte
-  // equal to the break XORs to zero; (x - 1) & ~x sets the high bit of the
-  // lowest zero byte exactly (a borrow can only mark bytes above it).
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-    for (; pos + 8 <= size; pos += 8) {
-      uint64_t word;
-      std::memcpy(&word, data + pos, 8);
-      uint64_t lf = word ^ (kOnes * '\n');
-      uint64_t cr = word ^ (kOnes * '\r');
-      uint64_t hits = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits;
-      if (hits != 0) return pos + static_cast<size_t>(std::countr_zero(hits)) / 8;
-    }
-  }
-  for (; pos < size; ++pos)
-    if (data[pos] == '\n' || data[pos] == '\r') return pos;
-  return size;
+  // One scan for either break, so that a text with only CRs (or only LFs)
+  // is read once, whatever its line count.
+  using namespace word_search;
+  const size_t at = FindFirst(
+      text, pos, [](uint64_t word) { return BytesEqual(word, '\n') | BytesEqual(word, '\r'); },
+      [](unsigned char c) { return c == '\n' || c == '\r'; });
+  return at == std::string_view::npos ? text.size() : at;
 }
 
 // Line splitting as a string list takes a text: CR LF, CR or LF end a line,
