@@ -126,13 +126,15 @@ std::optional<StoredRecord> PgStore::Read(int32_t mfn) {
   return RecordFromRow(r, 0);
 }
 
-std::vector<StoredRecord> PgStore::ReadMany(const int32_t* mfns, size_t count) {
-  std::lock_guard lock(mutex_);
-  std::vector<StoredRecord> records;
-  if (count == 0) return records;
+size_t PgStore::ReadManyEncoded(const int32_t* mfns, size_t count,
+                                std::vector<EncodedRecord>& out) {
+  size_t filled = 0;
+  if (count == 0) return filled;
   // One statement for the lot: a round trip per record would cost more than
   // reading it. MFNs close together in order (a whole database, a range of
-  // it) are one range of the primary key.
+  // it) are one range of the primary key. The connection is free again once
+  // the rows are here.
+  std::unique_lock lock(mutex_);
   PgResult r = IsDenseAscending(mfns, count)
                    ? connection_->Exec(
                          "SELECT mfn, status, version, fields FROM korva_records "
@@ -142,15 +144,20 @@ std::vector<StoredRecord> PgStore::ReadMany(const int32_t* mfns, size_t count) {
                          "SELECT mfn, status, version, fields FROM korva_records "
                          "WHERE db = $1 AND mfn = ANY($2)",
                          PgParams().Int(id_).IntArray(std::vector<int32_t>(mfns, mfns + count)));
+  lock.unlock();
   std::unordered_map<int32_t, int> rowOf;
   rowOf.reserve(static_cast<size_t>(r.Rows()));
   for (int row = 0; row < r.Rows(); ++row) rowOf[r.Int(row, 0)] = row;
-  records.reserve(rowOf.size());
   for (size_t i = 0; i < count; ++i) {
     auto it = rowOf.find(mfns[i]);
-    if (it != rowOf.end()) records.push_back(RecordFromRow(r, it->second));
+    if (it == rowOf.end()) continue;
+    EncodedRecord& record = NextEncodedSlot(out, filled);
+    record.mfn = mfns[i];
+    record.status = r.Int(it->second, 1);
+    record.version = r.Int(it->second, 2);
+    record.fields.assign(r.Bytes(it->second, 3));
   }
-  return records;
+  return filled;
 }
 
 void PgStore::ReplacePostings(int32_t mfn, bool fresh, const std::vector<Posting>& postings) {

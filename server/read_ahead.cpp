@@ -19,13 +19,16 @@ ReadAhead::~ReadAhead() {
   thread_.join();
 }
 
-void ReadAhead::ReadActive(RecordStore& store, const std::vector<int32_t>& mfns,
-                           std::vector<TDbRecord>& records) {
-  records.clear();
-  for (StoredRecord& stored : store.ReadMany(mfns.data(), mfns.size())) {
-    if (stored.status != 0) continue;
-    records.push_back(ToDbRecord(std::move(stored)));
+void RecordReader::ReadActive(RecordStore& store, const std::vector<int32_t>& mfns,
+                              std::vector<TDbRecord>& records) {
+  const size_t read = store.ReadManyEncoded(mfns.data(), mfns.size(), encoded_);
+  size_t active = 0;
+  for (size_t i = 0; i < read; ++i) {
+    if (encoded_[i].status != 0) continue;
+    if (active == records.size()) records.emplace_back();
+    AssignDbRecord(encoded_[i], records[active++]);
   }
+  records.resize(active);
 }
 
 void ReadAhead::Run() {
@@ -36,7 +39,7 @@ void ReadAhead::Run() {
     std::exception_ptr error;
     try {
       more = next_(mfns);
-      if (more) ReadActive(store_, mfns, read);
+      if (more) reader_.ReadActive(store_, mfns, read);
     } catch (...) {
       error = std::current_exception();
       more = false;
@@ -85,7 +88,7 @@ int ReadInBatches(RecordStore& store, size_t count, const std::function<int32_t(
     // One batch: nothing to overlap, and no thread to start.
     std::vector<int32_t> mfns;
     if (!next(mfns)) return 0;
-    ReadAhead::ReadActive(store, mfns, records);
+    RecordReader().ReadActive(store, mfns, records);
     return records.empty() ? 0 : fn(records);
   }
   ReadAhead ahead(store, next);

@@ -30,6 +30,21 @@ namespace korva::server {
 // other requests between batches.
 constexpr size_t kRecordBatch = 1024;
 
+// Reads batches of records as the format language sees them. A reader
+// keeps the storage of what it read last, and the records given to it are
+// refilled in place: batch after batch costs no allocation once the first
+// ones have made room.
+class RecordReader {
+ public:
+  // The active records (status 0) of the numbers given, decoded into
+  // `records` (whose size becomes their count).
+  void ReadActive(RecordStore& store, const std::vector<int32_t>& mfns,
+                  std::vector<TDbRecord>& records);
+
+ private:
+  std::vector<EncodedRecord> encoded_;
+};
+
 class ReadAhead {
  public:
   // Fills `mfns` with the next batch's record numbers; false when none are
@@ -45,14 +60,11 @@ class ReadAhead {
   // The next batch's active records, in order; false when all are taken.
   bool Take(std::vector<TDbRecord>& records);
 
-  // The active records (status 0) of the numbers given, decoded.
-  static void ReadActive(RecordStore& store, const std::vector<int32_t>& mfns,
-                         std::vector<TDbRecord>& records);
-
  private:
   void Run();
 
   RecordStore& store_;
+  RecordReader reader_;
   NextBatch next_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -119,8 +119,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   }
   sqlite3_busy_timeout(db, 10000);
   std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+  // Pages are read through a mapping of the file rather than copied by a
+  // system call each: a list or statistics over a large catalogue reads
+  // every page of it. The size is address space, not memory.
   if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=NORMAL") ||
-      !store->Exec(kSchema)) {
+      !store->Exec("PRAGMA mmap_size=1073741824") || !store->Exec(kSchema)) {
     if (error) *error = sqlite3_errmsg(db);
     return nullptr;
   }
@@ -160,23 +163,25 @@ std::optional<StoredRecord> SqliteStore::Read(int32_t mfn) {
   return record;
 }
 
-std::vector<StoredRecord> SqliteStore::ReadMany(const int32_t* mfns, size_t count) {
+size_t SqliteStore::ReadManyEncoded(const int32_t* mfns, size_t count,
+                                    std::vector<EncodedRecord>& out) {
+  size_t filled = 0;
   std::lock_guard lock(mutex_);
-  std::vector<StoredRecord> records;
-  records.reserve(count);
   // One read transaction and one statement for the lot: per-record
   // transactions would take and drop the file's read lock every time.
   bool ownTransaction = transactionDepth_ == 0 && Exec("BEGIN");
   auto take = [&](Statement& s, int32_t mfn) {
-    StoredRecord& record = records.emplace_back();
+    EncodedRecord& record = NextEncodedSlot(out, filled);
     record.mfn = mfn;
     record.status = static_cast<int32_t>(s.Int(1));
     record.version = static_cast<int32_t>(s.Int(2));
-    record.fields = DecodeFields(s.BlobView(3));
+    record.fields.assign(s.BlobView(3));
   };
-  if (IsDenseAscending(mfns, count)) {
-    // MFNs close together in order (a whole database, a range of it): one
-    // walk along the table instead of a descent from its root for each.
+  // MFNs close together in order (a whole database, a range of it, the
+  // records a common term finds): one walk along the table instead of a
+  // descent from its root for each. A row walked past costs about a quarter
+  // of a descent.
+  if (IsDenseAscending(mfns, count, 4)) {
     Statement s(db_, "SELECT mfn, status, version, fields FROM records WHERE mfn BETWEEN ? AND ?");
     s.Bind(1, mfns[0]).Bind(2, mfns[count - 1]);
     size_t next = 0;
@@ -194,7 +199,7 @@ std::vector<StoredRecord> SqliteStore::ReadMany(const int32_t* mfns, size_t coun
     }
   }
   if (ownTransaction) Exec("COMMIT");
-  return records;
+  return filled;
 }
 
 void SqliteStore::ReplacePostings(int32_t mfn, const std::vector<Posting>& postings) {

@@ -29,7 +29,8 @@ class SqliteStore : public RecordStore {
   int32_t RecordCount() override;
   int32_t MaxMfn() override;
   std::optional<StoredRecord> Read(int32_t mfn) override;
-  std::vector<StoredRecord> ReadMany(const int32_t* mfns, size_t count) override;
+  size_t ReadManyEncoded(const int32_t* mfns, size_t count,
+                         std::vector<EncodedRecord>& out) override;
   WriteStatus Write(StoredRecord& record, int32_t expectedVersion, const Indexer& indexer) override;
   bool RunInTransaction(const std::function<void()>& fn) override;
   bool Reindex(const Indexer& indexer) override;

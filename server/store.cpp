@@ -10,18 +10,13 @@ void PutInt(std::string& out, uint32_t v) {
   out.append(b, 4);
 }
 
-uint32_t GetInt(std::string_view in, size_t pos) {
-  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(in[pos + i])); };
-  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
-}
-
 }  // namespace
 
-bool IsDenseAscending(const int32_t* mfns, size_t count) {
+bool IsDenseAscending(const int32_t* mfns, size_t count, int spread) {
   if (count < 2) return false;
   for (size_t i = 1; i < count; ++i)
     if (mfns[i] <= mfns[i - 1]) return false;
-  return static_cast<int64_t>(mfns[count - 1]) - mfns[0] < 2 * static_cast<int64_t>(count);
+  return static_cast<int64_t>(mfns[count - 1]) - mfns[0] < spread * static_cast<int64_t>(count);
 }
 
 bool RecordStore::AddMany(std::vector<StoredRecord>& records, const Indexer& indexer) {
@@ -56,18 +51,25 @@ std::string EncodeFields(const std::vector<Field>& fields) {
 std::vector<Field> DecodeFields(std::string_view blob) {
   std::vector<Field> fields;
   size_t count = 0;
-  for (size_t at = 0; at + 8 <= blob.size(); ++count) at += 8 + GetInt(blob, at + 4);
+  ForEachEncodedField(blob, [&](int32_t, std::string_view) { ++count; });
   fields.reserve(count);
-  size_t pos = 0;
-  while (pos + 8 <= blob.size()) {
-    int32_t tag = static_cast<int32_t>(GetInt(blob, pos));
-    uint32_t len = GetInt(blob, pos + 4);
-    pos += 8;
-    if (len > blob.size() - pos) break;  // a damaged blob ends the record
-    fields.push_back({tag, std::string(blob.substr(pos, len))});
-    pos += len;
-  }
+  ForEachEncodedField(blob, [&](int32_t tag, std::string_view text) {
+    fields.push_back({tag, std::string(text)});
+  });
   return fields;
+}
+
+std::vector<StoredRecord> RecordStore::ReadMany(const int32_t* mfns, size_t count) {
+  std::vector<EncodedRecord> encoded;
+  const size_t read = ReadManyEncoded(mfns, count, encoded);
+  std::vector<StoredRecord> records(read);
+  for (size_t i = 0; i < read; ++i) {
+    records[i].mfn = encoded[i].mfn;
+    records[i].status = encoded[i].status;
+    records[i].version = encoded[i].version;
+    records[i].fields = DecodeFields(encoded[i].fields);
+  }
+  return records;
 }
 
 }  // namespace korva::server

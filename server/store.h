@@ -26,6 +26,16 @@ struct StoredRecord {
   std::vector<Field> fields;
 };
 
+// A record as a store keeps it, its fields still in their stored encoding
+// (see EncodeFields): what a long walk reads, batch after batch, into the
+// same storage.
+struct EncodedRecord {
+  int32_t mfn = 0;
+  int32_t status = 0;
+  int32_t version = 0;
+  std::string fields;
+};
+
 struct Posting {
   std::string term;
   int32_t mfn = 0;
@@ -58,8 +68,13 @@ class RecordStore {
   virtual int32_t MaxMfn() = 0;
   virtual std::optional<StoredRecord> Read(int32_t mfn) = 0;
   // Several records in one read transaction, in the order asked; missing
-  // MFNs are left out.
-  virtual std::vector<StoredRecord> ReadMany(const int32_t* mfns, size_t count) = 0;
+  // MFNs are left out. `out` is filled from its start (NextEncodedSlot), the
+  // storage of the records it held reused, and may keep more than were
+  // read: the count filled is returned.
+  virtual size_t ReadManyEncoded(const int32_t* mfns, size_t count,
+                                 std::vector<EncodedRecord>& out) = 0;
+  // The same records with their fields decoded.
+  std::vector<StoredRecord> ReadMany(const int32_t* mfns, size_t count);
 
   enum class WriteStatus { kOk, kConflict, kMissing, kFailed };
   // Stores `record`. MFN 0 or less adds a new record; otherwise the stored
@@ -107,13 +122,46 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Whether MFNs are strictly ascending and close together (at most twice
-// as far apart, first to last, as there are of them): a batch a store reads
-// better by walking a range of its table than by a lookup per MFN.
-bool IsDenseAscending(const int32_t* mfns, size_t count);
+// Whether MFNs are strictly ascending and close together (at most `spread`
+// times as far apart, first to last, as there are of them): a batch a store
+// reads better by walking a range of its table than by a lookup per MFN.
+// The spread is the store's: what a row walked past but not wanted costs
+// beside a lookup.
+bool IsDenseAscending(const int32_t* mfns, size_t count, int spread = 2);
 
-// The fields of a record as one byte string, as both stores keep them.
+// The fields of a record as one byte string, as both stores keep them:
+// per field its tag and its length (four bytes each, least significant
+// first), then its text.
 std::string EncodeFields(const std::vector<Field>& fields);
 std::vector<Field> DecodeFields(std::string_view blob);
+
+inline uint32_t EncodedInt(std::string_view blob, size_t pos) {
+  auto b = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(blob[pos + i]));
+  };
+  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+// fn(tag, text) for each field of an encoded record, in order. A damaged
+// blob (a length past its end) ends the record there.
+template <typename Fn>
+void ForEachEncodedField(std::string_view blob, Fn&& fn) {
+  size_t pos = 0;
+  while (pos + 8 <= blob.size()) {
+    const auto tag = static_cast<int32_t>(EncodedInt(blob, pos));
+    const uint32_t length = EncodedInt(blob, pos + 4);
+    pos += 8;
+    if (length > blob.size() - pos) return;
+    fn(tag, blob.substr(pos, length));
+    pos += length;
+  }
+}
+
+// The slot of `out` a store reads its next record into: the one already
+// there (its storage reused) or a new one. `filled` counts the slots used.
+inline EncodedRecord& NextEncodedSlot(std::vector<EncodedRecord>& out, size_t& filled) {
+  if (filled == out.size()) out.emplace_back();
+  return out[filled++];
+}
 
 }  // namespace korva::server

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <charconv>
 
 #include "format/engine.h"
 #include "platform/text.h"
@@ -120,6 +121,31 @@ TDbRecord ToDbRecord(StoredRecord&& record) {
   SetRecordVersion(db, std::to_string(record.version));
   for (Field& f : record.fields) db.entries.push_back({std::move(f.text), f.tag});
   return db;
+}
+
+void AssignDbRecord(const EncodedRecord& stored, TDbRecord& record) {
+  size_t fields = 0;
+  ForEachEncodedField(stored.fields, [&](int32_t, std::string_view) { ++fields; });
+  // The header as RecordInit, SetRecordStatus and SetRecordVersion leave it.
+  record.entries.resize(static_cast<size_t>(kRecordHeaderEntries) + fields);
+  auto writeNumber = [](std::string& text, int32_t value) {
+    char digits[16];
+    text.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  };
+  record.entries[0].text.assign("0");
+  record.entries[0].value = 0;
+  writeNumber(record.entries[1].text, stored.status);
+  record.entries[1].value = stored.mfn;
+  writeNumber(record.entries[2].text, stored.version);
+  record.entries[2].value = 0;
+  WriteNewGuid(record.entries[3].text);
+  record.entries[3].value = kRecordIdentityTag;
+  auto at = static_cast<size_t>(kRecordHeaderEntries);
+  ForEachEncodedField(stored.fields, [&](int32_t tag, std::string_view text) {
+    RecordEntry& entry = record.entries[at++];
+    entry.text.assign(text);
+    entry.value = tag;
+  });
 }
 
 std::vector<std::string> WordTerms(std::string_view line) {

@@ -61,6 +61,10 @@ std::string FormatForEngine(std::string_view format);
 // field texts over instead of copying them.
 TDbRecord ToDbRecord(const StoredRecord& record);
 TDbRecord ToDbRecord(StoredRecord&& record);
+// The same record made from its stored encoding into `record`, whose
+// storage (entries and their texts) is reused: a walk over many records
+// reads each batch into the records of the one before without allocating.
+void AssignDbRecord(const EncodedRecord& stored, TDbRecord& record);
 
 // The postings of one record. Formats that fail yield no terms for their line.
 std::vector<Posting> ExtractPostings(FormatEngine& engine, std::string_view dbName,

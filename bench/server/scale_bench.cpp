@@ -267,11 +267,12 @@ size_t ReadEveryRecord(Database& database) {
   const int32_t last = database.Store().MaxMfn();
   std::vector<int32_t> mfns;
   std::vector<TDbRecord> records;
+  RecordReader reader;
   size_t read = 0;
   for (int32_t from = 1; from <= last; from += kBatch) {
     mfns.clear();
     for (int32_t mfn = from; mfn <= last && mfn < from + kBatch; ++mfn) mfns.push_back(mfn);
-    ReadAhead::ReadActive(database.Store(), mfns, records);
+    reader.ReadActive(database.Store(), mfns, records);
     read += records.size();
   }
   return read;

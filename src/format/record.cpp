@@ -5,7 +5,7 @@
 namespace korva {
 
 namespace {
-constexpr int kHeaderEntries = 4;
+constexpr int kHeaderEntries = kRecordHeaderEntries;
 
 // Field n (from 1) follows the header entries.
 size_t FieldEntry(int n) {
@@ -18,6 +18,12 @@ bool IsFieldNumber(const TDbRecord& record, int n) {
 }  // namespace
 
 std::string NewGuid() {
+  std::string guid;
+  WriteNewGuid(guid);
+  return guid;
+}
+
+void WriteNewGuid(std::string& guid) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   uint64_t hi = rng(), lo = rng();
   // Version 4, variant 1, as a generated GUID has them.
@@ -27,7 +33,7 @@ std::string NewGuid() {
   // hand: every record read from a store gets one, and printf's parsing
   // of its format was a third of reading a record.
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string guid(38, '-');
+  guid.assign(38, '-');
   guid.front() = '{';
   guid.back() = '}';
   size_t at = 1;
@@ -41,7 +47,6 @@ std::string NewGuid() {
   put(hi, 4);
   put(lo >> 48, 4);
   put(lo, 12);
-  return guid;
 }
 
 int RecordInit(TDbRecord& record) {

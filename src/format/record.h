@@ -26,6 +26,10 @@ struct TDbRecord {
   std::vector<RecordEntry> entries;
 };
 
+// The entries before the fields (the status with the MFN, the version and
+// the identity among them).
+constexpr int kRecordHeaderEntries = 4;
+
 // The integer attached to the identity entry (entry 3).
 constexpr int32_t kRecordIdentityTag = 2147483647;
 
@@ -88,6 +92,8 @@ RecordEntry RecordEntryFromLine(std::string_view line);
 
 // A GUID in its 38-character form with braces and upper-case hex digits.
 std::string NewGuid();
+// The same written into `guid`, its storage reused.
+void WriteNewGuid(std::string& guid);
 
 // The global-variable record operations used by the function library.
 void GlobalResetFromList(TDbRecord& global, const std::vector<std::string>& initialList);

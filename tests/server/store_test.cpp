@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <thread>
 
+#include "server/read_ahead.h"
 #include "server/store_provider.h"
 #include "server/term_index.h"
 #include "server_harness.h"
@@ -202,18 +204,62 @@ TEST_P(StoreTest, ReadsABatchInTheOrderAsked) {
   };
   using V = std::vector<int32_t>;
   const std::vector<V> batches = {
-      {3, 4, 5, 6, 8, 41},  // dense: the deleted record comes back with its status
-      {1, 40},              // far apart
-      {9, 2, 9, 77, 3},     // unordered, repeated, missing
+      {3, 4, 5, 6, 8, 41},   // dense: the deleted record comes back with its status
+      {10, 13, 16, 19, 22},  // every third: a walk on one store, lookups on another
+      {1, 40},               // far apart
+      {9, 2, 9, 77, 3},      // unordered, repeated, missing
       {12},
   };
-  const std::vector<V> expected = {{3, 4, 5, 6, 8}, {1, 40}, {9, 2, 9, 3}, {12}};
+  const std::vector<V> expected = {
+      {3, 4, 5, 6, 8}, {10, 13, 16, 19, 22}, {1, 40}, {9, 2, 9, 3}, {12}};
   for (size_t b = 0; b < batches.size(); ++b) {
     std::vector<StoredRecord> read = store_->ReadMany(batches[b].data(), batches[b].size());
     EXPECT_EQ(mfnsOf(read), expected[b]) << b;
     for (const StoredRecord& r : read) EXPECT_EQ(r.fields[0].text, "R" + std::to_string(r.mfn));
   }
   EXPECT_EQ(store_->ReadMany(batches[0].data(), batches[0].size())[2].status, 1);
+}
+
+// A long walk reads batch after batch into the records of the batch before.
+// Each record must come out as if read afresh: no field, status or number
+// left over from a bigger record that held its place.
+TEST_P(StoreTest, RecordsReadIntoTheStorageOfTheLastBatchAreAsIfReadAfresh) {
+  for (int i = 1; i <= 12; ++i) {
+    std::vector<Field> fields;
+    for (int f = 0; f < (i <= 6 ? 9 : 2); ++f)
+      fields.push_back(
+          {100 + f, std::string(static_cast<size_t>(40 * (i % 4)), 'x') + std::to_string(i)});
+    Add(fields);
+  }
+  StoredRecord gone = *store_->Read(8);
+  gone.status = 1;
+  ASSERT_EQ(store_->Write(gone, 1, FieldIndexer), RecordStore::WriteStatus::kOk);
+
+  RecordReader reader;
+  std::vector<TDbRecord> records;
+  std::vector<std::string> identities;
+  for (const std::vector<int32_t>& batch :
+       {std::vector<int32_t>{1, 2, 3, 4, 5, 6}, {12, 7, 8, 9}, {10}}) {
+    reader.ReadActive(*store_, batch, records);
+    std::vector<int32_t> active;
+    for (int32_t mfn : batch)
+      if (mfn != 8) active.push_back(mfn);
+    ASSERT_EQ(records.size(), active.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+      TDbRecord expected = ToDbRecord(*store_->Read(active[i]));
+      ASSERT_EQ(records[i].entries.size(), expected.entries.size()) << active[i];
+      for (size_t e = 0; e < expected.entries.size(); ++e) {
+        EXPECT_EQ(records[i].entries[e].value, expected.entries[e].value) << active[i] << " " << e;
+        if (e != 3) {
+          EXPECT_EQ(records[i].entries[e].text, expected.entries[e].text) << active[i] << " " << e;
+        }
+      }
+      identities.push_back(records[i].entries[3].text);
+      EXPECT_EQ(identities.back().size(), 38u);
+    }
+  }
+  std::sort(identities.begin(), identities.end());
+  EXPECT_EQ(std::unique(identities.begin(), identities.end()), identities.end());
 }
 
 TEST(FieldBlob, DamagedBlobEndsTheRecordInsteadOfOverrunning) {
