@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "format/record_local.h"
 #include "platform/text.h"
+#include "server/parallel_batches.h"
 #include "server/read_ahead.h"
 
 namespace korva::server {
@@ -45,25 +47,51 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
   for (char& c : formatText)
     if (c == '\x1A') c = ',';
   const std::string prepared = worker.engine.PrepareFormat(db.Name(), formatText);
-  std::string output;
   out.reserve(out.size() + (end - begin));
-  // Read a batch at a time (ahead, on a helper thread, for a long list),
-  // so that other requests get at the store while this one formats.
-  return ReadInBatches(
-      db.Store(), end - begin, [&](size_t i) { return mfns[begin + i]; },
-      [&](std::vector<TDbRecord>& records) {
-        for (TDbRecord& record : records) {
-          int code = worker.engine.FormatRecord(record, db.Name(), {}, prepared, output);
-          if (code != 0) return code;
-          std::string text = std::to_string(RecordNumber(record));
-          text += '#';
-          text.reserve(text.size() + output.size() + 16);
-          AppendAsOneLine(output, text);
-          out.push_back(std::move(text));
-          ++formatted;
-        }
-        return 0;
-      });
+  const size_t before = out.size();
+  auto mfnAt = [&](size_t i) { return mfns[begin + i]; };
+  auto formatBatch = [&db, &prepared](FormatEngine& engine, std::string& output,
+                                      std::vector<TDbRecord>& records,
+                                      std::vector<std::string>& lines) {
+    for (TDbRecord& record : records) {
+      int code = engine.FormatRecord(record, db.Name(), {}, prepared, output);
+      if (code != 0) return code;
+      std::string text = std::to_string(RecordNumber(record));
+      text += '#';
+      text.reserve(text.size() + output.size() + 16);
+      AppendAsOneLine(output, text);
+      lines.push_back(std::move(text));
+    }
+    return 0;
+  };
+  int code = 0;
+  if (end - begin > kRecordBatch &&
+      FormatReadsOnlyItsRecord(prepared, worker.engine.UpperTable())) {
+    // Each record's output is its own: a second engine on a helper thread
+    // takes batches in turn with this one, and a long list takes about half
+    // as long on a server with a core to spare.
+    FormatEngine second;
+    second.CopyCharacterTables(worker.engine);
+    std::string output, secondOutput;
+    code = LinesInBatchesOnTwoThreads(
+        db.Store(), end - begin, mfnAt,
+        [&](std::vector<TDbRecord>& records, std::vector<std::string>& lines) {
+          return formatBatch(worker.engine, output, records, lines);
+        },
+        [&](std::vector<TDbRecord>& records, std::vector<std::string>& lines) {
+          return formatBatch(second, secondOutput, records, lines);
+        },
+        out);
+  } else {
+    // Read a batch at a time (ahead, on a helper thread, for a long list),
+    // so that other requests get at the store while this one formats.
+    std::string output;
+    code = ReadInBatches(db.Store(), end - begin, mfnAt, [&](std::vector<TDbRecord>& records) {
+      return formatBatch(worker.engine, output, records, out);
+    });
+  }
+  formatted = static_cast<int32_t>(out.size() - before);
+  return code;
 }
 
 }  // namespace korva::server

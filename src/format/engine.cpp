@@ -58,6 +58,13 @@ void FormatEngine::ReplaceLetterTable(std::string_view table) {
   ReplaceTable(letter_, table, [](unsigned char c) { return c != 0 && c != '0'; });
 }
 
+void FormatEngine::CopyCharacterTables(const FormatEngine& other) {
+  codePage_ = other.codePage_;
+  upper_ = other.upper_;
+  letter_ = other.letter_;
+  plans_->Clear();
+}
+
 std::string& FormatEngine::ArgumentBuffer(int level) {
   if (level < 0) level = 0;
   if (scratch_.arguments.size() <= static_cast<size_t>(level)) scratch_.arguments.resize(level + 1);

@@ -156,6 +156,9 @@ class FormatEngine {
   // a shorter text replaces as many entries as it has.
   void ReplaceUpperTable(std::string_view table);
   void ReplaceLetterTable(std::string_view table);
+  // Makes this engine read and write text as `other` does: its code page
+  // and its tables, replaced entries included.
+  void CopyCharacterTables(const FormatEngine& other);
   const std::string& CodePageName() const { return codePage_.Name(); }
   const CodePage& WorkstationCodePage() const { return codePage_; }
 

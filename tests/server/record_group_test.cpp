@@ -119,6 +119,34 @@ TEST_P(RecordGroupTest, EveryRecordOnceInOrderThroughTheSecondFormatUntilTheCall
   request[1] = "v900,'" + tail + "'";
   for (size_t i = 2; i < formatted.size(); ++i) formatted[i] += tail;
   EXPECT_EQ(client_->Send("G", request), formatted);
+
+  // A format that carries a value from record to record (a global variable
+  // written by a function) sees the records one after another, on one
+  // engine, across the batches: each line shows the record before.
+  request[1] = "g1,'>',v900,&uf('+7W1#',v900)";
+  std::string before;
+  for (int i = kWritten - 1, line = 2; i >= 0; --i, ++line) {
+    formatted[static_cast<size_t>(line)] =
+        std::to_string(written_[static_cast<size_t>(i)]) + "#" + before + ">" + Kind(i);
+    before = Kind(i);
+  }
+  EXPECT_EQ(client_->Send("G", request), formatted);
+
+  // A format that fails on some records answers the code of the first such
+  // record in the list's order, though a later batch fails otherwise: a "c"
+  // in the second batch divides by zero (62), the "b" that follow in the
+  // third and fourth take "f" of a text (58).
+  request = {"TEST", "if v900='b' then f('a') fi,if v900='c' then if 1/0=1 then fi fi,v900", "2"};
+  auto add = [&](int first) {
+    for (int i = first; i < kWritten; i += 3)
+      request.push_back(std::to_string(written_[static_cast<size_t>(i)]));
+  };
+  add(0);
+  add(0);
+  request.push_back(std::to_string(written_[2]));
+  add(0);
+  add(1);
+  EXPECT_EQ(client_->Send("G", request), std::vector<std::string>{"62"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RecordGroupTest,
