@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "link/line_breaks.h"
+#include "link/return_codes.h"
 #include "link/wire.h"
 #include "server/record_lines.h"
 #include "server/record_output.h"
-#include "link/return_codes.h"
 #include "server/server_core.h"
 
 namespace korva::server {

@@ -2,6 +2,7 @@
 // records, answered as an RTF document with one table per definition.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 #include "format/record.h"
@@ -208,6 +209,29 @@ int CountGroup(WorkerContext& worker, Database& db, const GroupSpec& spec,
   elements.reserve(definitions.size());
   for (const Definition& d : definitions) elements.push_back({d.element, d.cut});
   StatisticsCounter counter(worker.engine, db.Name(), elements);
+  if (counter.ReadsOnlyEachRecord() && GroupFilterReadsOnlyItsRecord(db, worker, spec)) {
+    // Each record's values are its own: a second worker on a helper thread
+    // counts batches in turn with this one into tallies of its own, which
+    // are merged at the end in the order the values were first seen.
+    std::unique_ptr<WorkerContext> second = worker.Sibling();
+    StatisticsCounter secondCounter(second->engine, db.Name(), elements);
+    std::vector<Tally> secondTallies(definitions.size());
+    size_t secondRecords = 0;
+    auto countInto = [](StatisticsCounter& into, std::vector<Tally>& intoTallies, size_t& seen) {
+      return [&into, &intoTallies, &seen](size_t batch, std::vector<TDbRecord>& records) {
+        seen += records.size();
+        for (Tally& tally : intoTallies) tally.StartBatch(batch);
+        return into.CountBatch(records, intoTallies);
+      };
+    };
+    int code = ForEachGroupBatchOnTwoThreads(
+        db, worker, *second, spec, countInto(counter, tallies, records),
+        countInto(secondCounter, secondTallies, secondRecords));
+    if (code != 0) return code;
+    records += secondRecords;
+    for (size_t d = 0; d < tallies.size(); ++d) tallies[d].Merge(std::move(secondTallies[d]));
+    return 0;
+  }
   // Each record is read once, and every definition counted over it in that
   // pass.
   return ForEachGroupBatch(db, worker, spec, [&](std::vector<TDbRecord>& batch) {

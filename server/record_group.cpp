@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "format/record_local.h"
 #include "platform/text.h"
+#include "server/parallel_batches.h"
 #include "server/read_ahead.h"
 #include "server/record_lines.h"
 #include "server/search.h"
@@ -129,49 +131,94 @@ bool GroupRange(Database& db, const GroupSpec& spec, int32_t& low, int32_t& high
 
 }  // namespace
 
-int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec,
-                      const GroupBatchFn& fn) {
-  // The group's record numbers a batch at a time: a range counted out, or
-  // the candidates of the search and the tail.
+namespace {
+
+// The group's record numbers, counted out of a range or listed by the
+// search and the tail, with the second format prepared.
+struct GroupWalk {
+  bool range = false;
   int32_t low = 0, high = 0;
   std::vector<int32_t> candidates;
   size_t total = 0;
-  const bool range = GroupRange(db, spec, low, high);
-  if (range) {
-    total = high >= low ? static_cast<size_t>(int64_t{high} - low) + 1 : 0;
+  bool filtered = false;   // the group has a second format
+  std::string sequential;  // that format, prepared
+
+  int32_t At(size_t i) const {
+    return range ? static_cast<int32_t>(low + static_cast<int64_t>(i)) : candidates[i];
+  }
+};
+
+int StartGroupWalk(Database& db, WorkerContext& worker, const GroupSpec& spec, GroupWalk& walk) {
+  walk.range = GroupRange(db, spec, walk.low, walk.high);
+  if (walk.range) {
+    walk.total = walk.high >= walk.low ? static_cast<size_t>(int64_t{walk.high} - walk.low) + 1 : 0;
   } else {
     int code = 0;
-    candidates = GroupCandidates(db, spec, code);
+    walk.candidates = GroupCandidates(db, spec, code);
     if (code != 0) return code;
-    total = candidates.size();
+    walk.total = walk.candidates.size();
   }
-  std::string sequential;
-  if (!spec.sequentialFormat.empty())
-    sequential = worker.engine.PrepareFormat(db.Name(), FormatForEngine(spec.sequentialFormat));
-  std::string line;
-  // The records of one batch through the second format, then fn.
-  auto process = [&](std::vector<TDbRecord>& records) {
-    if (!spec.sequentialFormat.empty()) {
-      size_t kept = 0;
-      for (size_t i = 0; i < records.size(); ++i) {
-        int code = FormatFirstLine(worker, db, records[i], sequential, line);
-        if (code != 0) return code;
-        if (line != "1") continue;
-        // A record moved onto itself would be left empty.
-        if (kept != i) records[kept] = std::move(records[i]);
-        ++kept;
-      }
-      records.resize(kept);
-    }
-    return records.empty() ? 0 : fn(records);
-  };
+  walk.filtered = !spec.sequentialFormat.empty();
+  if (walk.filtered)
+    walk.sequential =
+        worker.engine.PrepareFormat(db.Name(), FormatForEngine(spec.sequentialFormat));
+  return 0;
+}
 
+// Keeps the records of a batch that the second format chooses ("1").
+int KeepChosen(WorkerContext& worker, Database& db, const GroupWalk& walk,
+               std::vector<TDbRecord>& records, std::string& line) {
+  if (!walk.filtered) return 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    int code = FormatFirstLine(worker, db, records[i], walk.sequential, line);
+    if (code != 0) return code;
+    if (line != "1") continue;
+    // A record moved onto itself would be left empty.
+    if (kept != i) records[kept] = std::move(records[i]);
+    ++kept;
+  }
+  records.resize(kept);
+  return 0;
+}
+
+}  // namespace
+
+int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec,
+                      const GroupBatchFn& fn) {
+  GroupWalk walk;
+  if (int code = StartGroupWalk(db, worker, spec, walk); code != 0) return code;
+  std::string line;
   return ReadInBatches(
-      db.Store(), total,
-      [&](size_t i) {
-        return range ? static_cast<int32_t>(low + static_cast<int64_t>(i)) : candidates[i];
-      },
-      process);
+      db.Store(), walk.total, [&](size_t i) { return walk.At(i); },
+      [&](std::vector<TDbRecord>& records) {
+        if (int code = KeepChosen(worker, db, walk, records, line); code != 0) return code;
+        return records.empty() ? 0 : fn(records);
+      });
+}
+
+bool GroupFilterReadsOnlyItsRecord(Database& db, WorkerContext& worker, const GroupSpec& spec) {
+  if (spec.sequentialFormat.empty()) return true;
+  const std::string prepared =
+      worker.engine.PrepareFormat(db.Name(), FormatForEngine(spec.sequentialFormat));
+  return FormatReadsOnlyItsRecord(prepared, worker.engine.UpperTable());
+}
+
+int ForEachGroupBatchOnTwoThreads(Database& db, WorkerContext& worker, WorkerContext& second,
+                                  const GroupSpec& spec, const GroupBatchWork& here,
+                                  const GroupBatchWork& helper) {
+  GroupWalk walk;
+  if (int code = StartGroupWalk(db, worker, spec, walk); code != 0) return code;
+  auto on = [&db, &walk](WorkerContext* context, const GroupBatchWork* fn) {
+    return [&db, &walk, context, fn, line = std::string()](
+               size_t batch, std::vector<TDbRecord>& records) mutable {
+      if (int code = KeepChosen(*context, db, walk, records, line); code != 0) return code;
+      return records.empty() ? 0 : (*fn)(batch, records);
+    };
+  };
+  return BatchesOnTwoThreads(
+      db.Store(), walk.total, [&](size_t i) { return walk.At(i); }, on(&worker, &here),
+      on(&second, &helper));
 }
 
 int ForEachGroupRecord(Database& db, WorkerContext& worker, const GroupSpec& spec,

@@ -40,6 +40,21 @@ using GroupBatchFn = std::function<int(std::vector<TDbRecord>& records)>;
 int ForEachGroupBatch(Database& db, WorkerContext& worker, const GroupSpec& spec,
                       const GroupBatchFn& fn);
 
+// The same batches shared by two threads (parallel_batches.h): `here` runs
+// on the calling thread with `worker`, `helper` on a helper thread with
+// `second` (a sibling of it); each gets the batch's place among the batches,
+// and puts what it makes together with the other's in that order. Only for
+// work whose result for a record depends on that record alone, and a group
+// whose second format does too (GroupFilterReadsOnlyItsRecord). Returns
+// what ForEachGroupBatch would; what came of batches after one that failed
+// is the caller's to drop.
+using GroupBatchWork = std::function<int(size_t batch, std::vector<TDbRecord>& records)>;
+int ForEachGroupBatchOnTwoThreads(Database& db, WorkerContext& worker, WorkerContext& second,
+                                  const GroupSpec& spec, const GroupBatchWork& here,
+                                  const GroupBatchWork& helper);
+// Whether the group has no second format, or one that reads only its record.
+bool GroupFilterReadsOnlyItsRecord(Database& db, WorkerContext& worker, const GroupSpec& spec);
+
 // The candidate MFNs of the group before the records are read (ascending).
 // code is set to a search syntax error when the expression has one.
 std::vector<int32_t> GroupCandidates(Database& db, const GroupSpec& spec, int& code);

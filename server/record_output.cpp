@@ -67,11 +67,10 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
   int code = 0;
   if (end - begin > kRecordBatch &&
       FormatReadsOnlyItsRecord(prepared, worker.engine.UpperTable())) {
-    // Each record's output is its own: a second engine on a helper thread
+    // Each record's output is its own: a second worker on a helper thread
     // takes batches in turn with this one, and a long list takes about half
     // as long on a server with a core to spare.
-    FormatEngine second;
-    second.CopyCharacterTables(worker.engine);
+    std::unique_ptr<WorkerContext> second = worker.Sibling();
     std::string output, secondOutput;
     code = LinesInBatchesOnTwoThreads(
         db.Store(), end - begin, mfnAt,
@@ -79,7 +78,7 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
           return formatBatch(worker.engine, output, records, lines);
         },
         [&](std::vector<TDbRecord>& records, std::vector<std::string>& lines) {
-          return formatBatch(second, secondOutput, records, lines);
+          return formatBatch(second->engine, secondOutput, records, lines);
         },
         out);
   } else {

@@ -47,6 +47,9 @@ class ServerFormatHost : public FormatHost {
     language_ = language;
     requestFiles_.clear();
   }
+  const std::string& Language() const { return language_; }
+  const DataDirectory& Data() const { return data_; }
+  DatabaseSet* Databases() const { return databases_; }
 
  private:
   // The file on disk, through the cache of texts kept across requests while
@@ -80,6 +83,16 @@ struct WorkerContext {
     library = std::make_unique<UfLibrary>();
     engine.SetFunctionLibrary(library.get());
     RecordInit(engine.GlobalRecord());
+  }
+
+  // A second context for the same request on another thread: the same
+  // files, databases, language and character tables, its own engine,
+  // function library and file cache.
+  std::unique_ptr<WorkerContext> Sibling() const {
+    auto sibling = std::make_unique<WorkerContext>(host.Data(), host.Databases());
+    sibling->StartRequest(host.Language());
+    sibling->engine.CopyCharacterTables(engine);
+    return sibling;
   }
 
   ServerFormatHost host;

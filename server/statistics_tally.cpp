@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/record_local.h"
 #include "platform/text.h"
 #include "server/term_index.h"
 
@@ -75,6 +76,10 @@ bool IsLineBlank(char c) {
 
 void Tally::Add(std::string_view value) {
   ++counted;
+  ++values[PositionOf(value)].second;
+}
+
+size_t Tally::PositionOf(std::string_view value) {
   if ((values.size() + 1) * 4 > slots_.size() * 3) Grow();
   const uint64_t hash = HashValue(value);
   const auto fragment = static_cast<uint32_t>(hash >> 32);
@@ -82,22 +87,46 @@ void Tally::Add(std::string_view value) {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (slot.position == 0) {
-      values.emplace_back(std::string(value), 1);
+      firstSeen_.push_back(batchStamp_ | values.size());
+      values.emplace_back(std::string(value), 0);
       slot = {fragment, static_cast<uint32_t>(values.size())};
-      return;
+      return values.size() - 1;
     }
-    if (slot.hash == fragment) {
-      auto& [text, count] = values[slot.position - 1];
-      if (text == value) {
-        ++count;
-        return;
-      }
-    }
+    if (slot.hash == fragment && values[slot.position - 1].first == value) return slot.position - 1;
   }
 }
 
+void Tally::Merge(Tally&& other) {
+  counted += other.counted;
+  for (size_t p = 0; p < other.values.size(); ++p) {
+    auto& [text, count] = other.values[p];
+    const size_t position = PositionOf(text);
+    values[position].second += count;
+    firstSeen_[position] = std::min(firstSeen_[position], other.firstSeen_[p]);
+  }
+  // The values in the order they were first seen in over both.
+  std::vector<size_t> order(values.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return firstSeen_[a] < firstSeen_[b]; });
+  std::vector<std::pair<std::string, size_t>> sorted;
+  std::vector<uint64_t> seen;
+  sorted.reserve(values.size());
+  seen.reserve(values.size());
+  for (size_t i : order) {
+    sorted.push_back(std::move(values[i]));
+    seen.push_back(firstSeen_[i]);
+  }
+  values = std::move(sorted);
+  firstSeen_ = std::move(seen);
+  Rehash(slots_.size());
+}
+
 void Tally::Grow() {
-  size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+  Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+}
+
+void Tally::Rehash(size_t size) {
   slots_.assign(size, Slot{});
   const size_t mask = size - 1;
   for (size_t position = 0; position < values.size(); ++position) {
@@ -174,6 +203,10 @@ ElementCounter::ElementCounter(ElementCounter&& other) noexcept
       hasCode_(other.hasCode_),
       code_(other.code_),
       output_(std::move(other.output_)) {}
+
+bool ElementCounter::ReadsOnlyItsRecord() const {
+  return FormatReadsOnlyItsRecord(prepared_, engine_.UpperTable());
+}
 
 int ElementCounter::CountByEngine(TDbRecord& record, Tally& tally) {
   // An empty format (a format file that is not there) writes nothing.
@@ -282,7 +315,8 @@ void TagRun::Count(TDbRecord& record, Tally* const* tallies, int* errors) {
       parts_[m] = elements_[m]->hasCode_ ? std::string_view() : text;
       if (elements_[m]->hasCode_) ++missing;
     }
-    for (size_t i = text.find('^'); missing > 0 && i != std::string_view::npos && i + 1 < text.size();
+    for (size_t i = text.find('^');
+         missing > 0 && i != std::string_view::npos && i + 1 < text.size();
          i = text.find('^', i + 1)) {
       const unsigned char code = upper[static_cast<unsigned char>(text[i + 1])];
       std::string_view part;
@@ -291,8 +325,8 @@ void TagRun::Count(TDbRecord& record, Tally* const* tallies, int* errors) {
         if (!elements_[m]->hasCode_ || wanted_[m] != code || parts_[m].data() != nullptr) continue;
         if (!taken) {
           const size_t end = text.find('^', i + 2);
-          part = text.substr(i + 2, end == std::string_view::npos ? std::string_view::npos
-                                                                   : end - i - 2);
+          part = text.substr(i + 2,
+                             end == std::string_view::npos ? std::string_view::npos : end - i - 2);
           taken = true;
         }
         // Found, even when empty: a later subfield of the code does not count.
@@ -328,12 +362,16 @@ StatisticsCounter::StatisticsCounter(FormatEngine& engine, std::string_view dbNa
       continue;
     }
     std::vector<ElementCounter*> members;
-    while (i < counters_.size() && counters_[i].ReadsFields())
-      members.push_back(&counters_[i++]);
+    while (i < counters_.size() && counters_[i].ReadsFields()) members.push_back(&counters_[i++]);
     step.count = members.size();
     step.run = std::make_unique<TagRun>(std::move(members));
     steps_.push_back(std::move(step));
   }
+}
+
+bool StatisticsCounter::ReadsOnlyEachRecord() const {
+  return std::all_of(counters_.begin(), counters_.end(),
+                     [](const ElementCounter& c) { return c.ReadsOnlyItsRecord(); });
 }
 
 int StatisticsCounter::CountBatch(std::vector<TDbRecord>& batch, std::vector<Tally>& tallies) {

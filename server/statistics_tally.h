@@ -31,6 +31,14 @@ class Tally {
   // Counts one occurrence of a (non-empty) value.
   void Add(std::string_view value);
 
+  // Tallies of one element counted apart, over different batches of one
+  // group, are joined into one: each value remembers the batch it was first
+  // seen in (the one last started), and Merge keeps the order of first
+  // appearance over the whole group, as one tally counting every batch in
+  // turn would have it.
+  void StartBatch(size_t batch) { batchStamp_ = static_cast<uint64_t>(batch) << 32; }
+  void Merge(Tally&& other);
+
   std::vector<std::pair<std::string, size_t>> values;  // in order of first appearance
   size_t counted = 0;
 
@@ -42,8 +50,14 @@ class Tally {
     uint32_t hash = 0;
     uint32_t position = 0;  // 1-based
   };
+  // The value's position in `values`, added with a count of 0 if new.
+  size_t PositionOf(std::string_view value);
   void Grow();
+  void Rehash(size_t size);
   std::vector<Slot> slots_;
+  // Per value: the batch it was first seen in, and its position then.
+  std::vector<uint64_t> firstSeen_;
+  uint64_t batchStamp_ = 0;
 };
 
 // Counts every line of a record's output as a value, cut to `cut`
@@ -71,6 +85,8 @@ class ElementCounter {
 
   // Whether the element is read from the fields (a tag) rather than run.
   bool ReadsFields() const { return tag_ >= 0; }
+  // Whether its values of a record depend on that record alone.
+  bool ReadsOnlyItsRecord() const;
 
  private:
   friend class TagRun;
@@ -83,7 +99,7 @@ class ElementCounter {
   int tag_ = -1;  // -1: a format, run by the engine
   bool hasCode_ = false;
   unsigned char code_ = 0;
-  std::string output_;               // the engine's output, reused
+  std::string output_;              // the engine's output, reused
   std::unique_ptr<TagRun> ownRun_;  // this element alone, for Count
 };
 
@@ -109,9 +125,9 @@ class TagRun {
   };
   std::vector<ElementCounter*> elements_;
   std::vector<Slot> slots_;
-  std::vector<uint32_t> slotOfTag_;  // tag -> slot + 1; 0: no element reads it
-  std::vector<unsigned char> wanted_;     // each element's code, upper-cased for the record
-  std::vector<std::string_view> parts_;   // each element's text found in one field
+  std::vector<uint32_t> slotOfTag_;      // tag -> slot + 1; 0: no element reads it
+  std::vector<unsigned char> wanted_;    // each element's code, upper-cased for the record
+  std::vector<std::string_view> parts_;  // each element's text found in one field
 };
 
 // Every element of a statistics request over a group's records, a batch
@@ -134,6 +150,11 @@ class StatisticsCounter {
   // first element that fails, on the first record it fails on: what
   // counting element by element over the batch would stop at.
   int CountBatch(std::vector<TDbRecord>& batch, std::vector<Tally>& tallies);
+
+  // Whether every element's values of a record depend on that record alone
+  // (FormatReadsOnlyItsRecord): the batches of a group may then be counted
+  // apart, by counters on two threads, and their tallies merged.
+  bool ReadsOnlyEachRecord() const;
 
  private:
   struct Step {

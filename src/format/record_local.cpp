@@ -1,5 +1,7 @@
 #include "format/record_local.h"
 
+#include <string>
+
 namespace korva {
 
 namespace {
@@ -12,6 +14,10 @@ bool IsDigit(unsigned char c) {
 bool ContinuesName(unsigned char c, const std::array<unsigned char, 256>& upper) {
   const unsigned char u = upper[c];
   return IsDigit(c) || (u >= 'A' && u <= 'Z');
+}
+
+char AsciiUpperOf(unsigned char c) {
+  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
 }  // namespace
@@ -44,11 +50,23 @@ bool FormatReadsOnlyItsRecord(std::string_view text, const std::array<unsigned c
   auto mayStartName = [&](size_t i) {
     return letterClosesLiterals || i < 2 || !isLetter(i - 1) || !ContinuesName(at(i - 2), upper);
   };
+  // "&uf('K" or "&dididu('K" (a literal right after the parenthesis): the
+  // menu look-up, whose argument the library takes by its first letter.
+  auto isMenuLookup = [&](size_t amp) {
+    std::string name;
+    size_t i = amp + 1;
+    while (ContinuesName(at(i), upper) && name.size() < 7)
+      name += static_cast<char>(upper[at(i++)]);
+    if (name != "UF" && name != "DIDIDU") return false;
+    if (at(i) != '(' || (at(i + 1) != '\'' && at(i + 1) != '`')) return false;
+    return AsciiUpperOf(at(i + 2)) == 'K';
+  };
   for (size_t i = 0; i < size; ++i) {
     const unsigned char c = at(i);
     const unsigned char u = upper[c];
-    // "&name" functions; the byte that hands the rest to the server.
-    if (u == '&' || c == 0x1C) return false;
+    // "&name" functions but the menu look-up; the byte that hands the rest
+    // to the server.
+    if ((u == '&' && !isMenuLookup(i)) || c == 0x1C) return false;
     // Global variables: "G" with its number right after it.
     if (u == 'G' && IsDigit(at(i + 1))) return false;
     // The dictionary look-up L(...) and the other record's REF(...).

@@ -31,8 +31,16 @@ TEST(RecordLocalFormat, OnlyFormatsThatReadTheirRecordAloneAreShared) {
       // Global variables, in either case, anywhere.
       {"g1", false},
       {"v200,G12^a", false},
-      // "&" functions, the dictionary and other records.
+      // The menu look-up reads a file of the database, nothing else.
+      {"(if p(v910) then &uf('Kstatus.mnu|'v910^a)/ fi)", true},
+      {"&DIDIDU(`kstatus.mnu|`v910^a)", true},
+      // Other "&" functions, the dictionary and other records.
       {"&uf('+7W1#',v900)", false},
+      {"&uf('+K ranges.mnu|'v1)", false},
+      {"&uf(\"Kstatus.mnu|\"v1)", false},
+      {"&uf(v1)", false},
+      {"&uf('K',v1),&uf('A',v1)", false},
+      {"&ufo('Kstatus.mnu|'v1)", false},
       {"&unifor('Av200#1')", false},
       {"f(l(v200),0,0)", false},
       {"f(L (v200),0,0)", false},

@@ -48,9 +48,15 @@ TEST(ServerProgram, RefusesNumbersThatAreNoneOrOutOfRange) {
   DataCopy data;
   const QString dataPath = QString::fromStdString(data.Path());
   const QStringList cases[] = {
-      {"--port", "7O00"},          {"--port", "70000"},       {"--port", "-1"},
-      {"--http-port", "80x"},      {"--threads", "0"},        {"--threads", "many"},
-      {"--idle-timeout", "99999999"}, {"--max-request-mb", ""}, {"--port", " 6666"},
+      {"--port", "7O00"},
+      {"--port", "70000"},
+      {"--port", "-1"},
+      {"--http-port", "80x"},
+      {"--threads", "0"},
+      {"--threads", "many"},
+      {"--idle-timeout", "99999999"},
+      {"--max-request-mb", ""},
+      {"--port", " 6666"},
   };
   for (const QStringList& option : cases) {
     QProcess server;

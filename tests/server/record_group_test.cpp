@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/line_breaks.h"
 #include "server/read_ahead.h"
 #include "server/record_group.h"
 #include "server_harness.h"
@@ -147,6 +148,26 @@ TEST_P(RecordGroupTest, EveryRecordOnceInOrderThroughTheSecondFormatUntilTheCall
   add(0);
   add(1);
   EXPECT_EQ(client_->Send("G", request), std::vector<std::string>{"62"});
+
+  // Statistics over the three batches, the values in the order they first
+  // appeared ("M00" to "M21", by the MFN's first digits): counted on two
+  // threads, and again on one (the second format touches a global, so the
+  // batches cannot be shared out). The documents are the same.
+  const std::string definitions = EncodeLineBreaks("'M',mfn(4),3,1000,3\r\nv900,10,1000,3");
+  auto statistics = [&](const std::string& secondFormat) {
+    std::vector<std::string> answer =
+        client_->Send("2", {"TEST", definitions, "", "0", "0", secondFormat, "0 0 0"});
+    std::string text;
+    for (const std::string& line : answer) text += line + "\n";
+    return text;
+  };
+  const std::string shared = statistics("'1'");
+  const std::string alone = statistics("'1',&uf('+7W1#x')");
+  EXPECT_EQ(shared, alone);
+  const size_t m00 = shared.find("M00"), m10 = shared.find("M10"), m21 = shared.find("M21");
+  ASSERT_NE(m21, std::string::npos) << shared;
+  EXPECT_LT(m00, m10);
+  EXPECT_LT(m10, m21);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RecordGroupTest,

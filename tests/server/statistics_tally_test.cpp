@@ -180,6 +180,44 @@ TEST(StatisticsTally, ManyDistinctValuesKeepTheirCounts) {
   EXPECT_EQ(tally.counted, sum);
 }
 
+// Batches counted apart, every other one into a second tally, and merged:
+// the same values, counts and order of first appearance as one tally that
+// counted every batch in turn. Values first seen in a later batch of the
+// first tally must still come after those of an earlier batch of the second.
+TEST(StatisticsTally, TalliesOfBatchesCountedApartMergeIntoOneInOrder) {
+  auto valuesOf = [](int batch) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 40; ++i)
+      values.push_back("v" + std::to_string((batch * 7 + i * i) % (12 + batch * 9)));
+    return values;
+  };
+  Tally whole, first, second;
+  for (int batch = 0; batch < 6; ++batch) {
+    Tally& apart = batch % 2 == 0 ? first : second;
+    apart.StartBatch(static_cast<size_t>(batch));
+    for (const std::string& value : valuesOf(batch)) {
+      whole.Add(value);
+      apart.Add(value);
+    }
+  }
+  first.Merge(std::move(second));
+  EXPECT_EQ(first.values, whole.values);
+  EXPECT_EQ(first.counted, whole.counted);
+  // Still a working tally after the merge.
+  first.Add("v1");
+  first.Add("new");
+  whole.Add("v1");
+  whole.Add("new");
+  EXPECT_EQ(first.values, whole.values);
+
+  Tally empty;
+  Tally later;
+  later.StartBatch(3);
+  later.Add("x");
+  empty.Merge(std::move(later));
+  EXPECT_EQ(empty.values, (std::vector<std::pair<std::string, size_t>>{{"x", 1}}));
+}
+
 // A repeat group stops with an error past its limit; so does the count.
 TEST(StatisticsTally, ARecordPastTheRepeatLimitFailsAsInTheEngine) {
   std::vector<std::pair<int, std::string>> fields(5001, {700, "^aSame"});
