@@ -119,11 +119,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   }
   sqlite3_busy_timeout(db, 10000);
   std::unique_ptr<SqliteStore> store(new SqliteStore(db));
-  // Pages are read through a mapping of the file rather than copied by a
-  // system call each: a list or statistics over a large catalogue reads
-  // every page of it. The size is address space, not memory.
   if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=NORMAL") ||
-      !store->Exec("PRAGMA mmap_size=1073741824") || !store->Exec(kSchema)) {
+      !store->Exec(kSchema)) {
     if (error) *error = sqlite3_errmsg(db);
     return nullptr;
   }
