@@ -50,26 +50,11 @@ std::string EncodeFields(const std::vector<Field>& fields) {
 
 std::vector<Field> DecodeFields(std::string_view blob) {
   std::vector<Field> fields;
-  size_t count = 0;
-  ForEachEncodedField(blob, [&](int32_t, std::string_view) { ++count; });
-  fields.reserve(count);
+  fields.reserve(EncodedFieldCount(blob));
   ForEachEncodedField(blob, [&](int32_t tag, std::string_view text) {
     fields.push_back({tag, std::string(text)});
   });
   return fields;
-}
-
-std::vector<StoredRecord> RecordStore::ReadMany(const int32_t* mfns, size_t count) {
-  std::vector<EncodedRecord> encoded;
-  const size_t read = ReadManyEncoded(mfns, count, encoded);
-  std::vector<StoredRecord> records(read);
-  for (size_t i = 0; i < read; ++i) {
-    records[i].mfn = encoded[i].mfn;
-    records[i].status = encoded[i].status;
-    records[i].version = encoded[i].version;
-    records[i].fields = DecodeFields(encoded[i].fields);
-  }
-  return records;
 }
 
 }  // namespace korva::server

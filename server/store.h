@@ -73,8 +73,6 @@ class RecordStore {
   // read: the count filled is returned.
   virtual size_t ReadManyEncoded(const int32_t* mfns, size_t count,
                                  std::vector<EncodedRecord>& out) = 0;
-  // The same records with their fields decoded.
-  std::vector<StoredRecord> ReadMany(const int32_t* mfns, size_t count);
 
   enum class WriteStatus { kOk, kConflict, kMissing, kFailed };
   // Stores `record`. MFN 0 or less adds a new record; otherwise the stored
@@ -155,6 +153,13 @@ void ForEachEncodedField(std::string_view blob, Fn&& fn) {
     fn(tag, blob.substr(pos, length));
     pos += length;
   }
+}
+
+// How many fields ForEachEncodedField hands over.
+inline size_t EncodedFieldCount(std::string_view blob) {
+  size_t count = 0;
+  ForEachEncodedField(blob, [&count](int32_t, std::string_view) { ++count; });
+  return count;
 }
 
 // The slot of `out` a store reads its next record into: the one already

@@ -124,8 +124,7 @@ TDbRecord ToDbRecord(StoredRecord&& record) {
 }
 
 void AssignDbRecord(const EncodedRecord& stored, TDbRecord& record) {
-  size_t fields = 0;
-  ForEachEncodedField(stored.fields, [&](int32_t, std::string_view) { ++fields; });
+  const size_t fields = EncodedFieldCount(stored.fields);
   // The header as RecordInit, SetRecordStatus and SetRecordVersion leave it.
   record.entries.resize(static_cast<size_t>(kRecordHeaderEntries) + fields);
   auto writeNumber = [](std::string& text, int32_t value) {

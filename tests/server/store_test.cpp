@@ -212,12 +212,22 @@ TEST_P(StoreTest, ReadsABatchInTheOrderAsked) {
   };
   const std::vector<V> expected = {
       {3, 4, 5, 6, 8}, {10, 13, 16, 19, 22}, {1, 40}, {9, 2, 9, 3}, {12}};
+  // Read as the walks read, into the storage of the batch before, then
+  // decoded.
+  std::vector<EncodedRecord> encoded;
+  auto readMany = [&](const V& mfns) {
+    std::vector<StoredRecord> read(store_->ReadManyEncoded(mfns.data(), mfns.size(), encoded));
+    for (size_t i = 0; i < read.size(); ++i)
+      read[i] = {encoded[i].mfn, encoded[i].status, encoded[i].version,
+                 DecodeFields(encoded[i].fields)};
+    return read;
+  };
   for (size_t b = 0; b < batches.size(); ++b) {
-    std::vector<StoredRecord> read = store_->ReadMany(batches[b].data(), batches[b].size());
+    std::vector<StoredRecord> read = readMany(batches[b]);
     EXPECT_EQ(mfnsOf(read), expected[b]) << b;
     for (const StoredRecord& r : read) EXPECT_EQ(r.fields[0].text, "R" + std::to_string(r.mfn));
   }
-  EXPECT_EQ(store_->ReadMany(batches[0].data(), batches[0].size())[2].status, 1);
+  EXPECT_EQ(readMany(batches[0])[2].status, 1);
 }
 
 // A long walk reads batch after batch into the records of the batch before.
