@@ -65,8 +65,10 @@ ResultList ExchangeRequestLines(int port, std::string_view code,
   std::string received;
   char block[32000];
   auto readAvailable = [&] {
-    for (qint64 n; (n = socket.read(block, sizeof block)) > 0;)
+    for (qint64 n; (n = socket.read(block, sizeof block)) > 0;) {
       received.append(block, static_cast<size_t>(n));
+      ReserveAnnouncedAnswer(received);  // as the workstation's link reads
+    }
   };
   while (socket.waitForReadyRead(600000)) readAvailable();
   readAvailable();

@@ -228,6 +228,32 @@ std::vector<std::string> AnswerHeader(std::string_view commandCode, std::string_
   return header;
 }
 
+void ReserveAnnouncedAnswer(std::string& received) {
+  // Line 3 (from 0) is the length; it and the lines before it are short,
+  // and only their room is looked through, however much has come.
+  const std::string_view head(received.data(), std::min<size_t>(received.size(), 256));
+  size_t start = 0;
+  for (int line = 0; line < 3; ++line) {
+    const size_t end = head.find('\n', start);
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+  const size_t end = head.find('\n', start);
+  if (end == std::string_view::npos) return;
+  std::string_view digits = head.substr(start, end - start);
+  if (digits.ends_with('\r')) digits.remove_suffix(1);
+  if (digits.empty() || digits.size() > 12) return;
+  size_t announced = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return;
+    announced = announced * 10 + static_cast<size_t>(c - '0');
+  }
+  // The count leaves out the length line's own digits.
+  announced += digits.size();
+  if (announced <= kLargestReservedAnswer && announced > received.capacity())
+    received.reserve(announced);
+}
+
 std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
                         std::optional<std::string_view> binary) {
   header.resize(std::max<size_t>(header.size(), kAnswerHeaderLines));

@@ -86,8 +86,7 @@ TEST(AnswerCheck, DataLinesFollowTheHeader) {
   lines.insert(lines.end(), {"0", "3", "15#first"});
   CheckedAnswer answer = CheckAnswer(Answer(lines), false, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
-  EXPECT_EQ(answer.lines.Texts(),
-            (std::vector<std::string>{"0", "3", "15#first"}));
+  EXPECT_EQ(answer.lines.Texts(), (std::vector<std::string>{"0", "3", "15#first"}));
 }
 
 TEST(AnswerCheck, RejectedHeaders) {
@@ -134,8 +133,7 @@ TEST(AnswerCheck, LengthLine) {
 
   CheckedAnswer checked = CheckAnswer(good, false, "123456", "7");
   EXPECT_EQ(checked.linkState, 1);
-  EXPECT_EQ(checked.lines.Texts(),
-            (std::vector<std::string>{"0", "payload"}));
+  EXPECT_EQ(checked.lines.Texts(), (std::vector<std::string>{"0", "payload"}));
 
   // One byte lost on the way.
   std::string truncated = good.substr(0, good.size() - 3) + "\r\n";
@@ -180,7 +178,8 @@ TEST(AnswerCheck, GatewayDataLinesLikeTheWrappingStay) {
   // The wrapping is stripped once, before the header: data lines that look
   // like it are data.
   Lines data = {"0", "korva_start_request", "HTTP/1.0", "x"};
-  CheckedAnswer answer = CheckAnswer(HttpAnswer(BuildAnswer(HeaderLines(), data)), true, "123456", "7");
+  CheckedAnswer answer =
+      CheckAnswer(HttpAnswer(BuildAnswer(HeaderLines(), data)), true, "123456", "7");
   ASSERT_EQ(answer.linkState, 1);
   EXPECT_EQ(answer.lines.Texts(), data);
 }
@@ -233,6 +232,37 @@ TEST(AnswerCheck, LargeAnswerInManyLines) {
   }
 }
 
+TEST(AnswerCheck, RoomForTheAnnouncedLengthIsMadeOnceTheHeaderHasCome) {
+  std::vector<std::string> data(2000, std::string(100, 'x'));
+  const std::string wire = BuildAnswer(HeaderLines(), data);
+  const std::string binaryWire = BuildAnswer(HeaderLines(), {"0"}, std::string(50000, 'b'));
+  // The room made is the whole answer, binary part included; before the
+  // fourth line has ended nothing is reserved.
+  for (const std::string& whole : {wire, binaryWire}) {
+    size_t lengthLineEnd = 0;  // the fourth line's LF
+    for (int line = 0; line < 4; ++line)
+      lengthLineEnd = whole.find('\n', lengthLineEnd + (line > 0));
+    for (size_t cut : {size_t{5}, lengthLineEnd, lengthLineEnd + 1, size_t{4096}}) {
+      std::string received = whole.substr(0, cut);
+      ReserveAnnouncedAnswer(received);
+      if (cut <= lengthLineEnd)
+        EXPECT_LT(received.capacity(), whole.size()) << cut;
+      else
+        EXPECT_GE(received.capacity(), whole.size()) << cut;
+      EXPECT_EQ(received, whole.substr(0, cut));
+    }
+  }
+  // A length line that is no number, or a length past the limit, is not
+  // believed.
+  for (std::string length :
+       std::vector<std::string>{"12x4", "-5", "", std::to_string(kLargestReservedAnswer + 1)}) {
+    std::string received = "G\r\n123456\r\n7\r\n" + length + "\r\n\r\n";
+    const size_t before = received.capacity();
+    ReserveAnnouncedAnswer(received);
+    EXPECT_EQ(received.capacity(), before) << length;
+  }
+}
+
 }  // namespace
 // The answer list keeps one buffer: lines are offsets into it, so copies
 // stay valid on their own and narrowing a line moves no bytes.
@@ -247,8 +277,7 @@ TEST(AnswerList, LinesOfOneBuffer) {
       {"only", {"only"}},
       {"", {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ResultList::FromText(c.text).Texts(), c.lines) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(ResultList::FromText(c.text).Texts(), c.lines) << c.text;
 }
 
 TEST(AnswerList, NarrowingAndReplacingLines) {
