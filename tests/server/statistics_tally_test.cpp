@@ -46,6 +46,12 @@ std::vector<TDbRecord> TrickyRecords() {
       MakeRecord({{700, "{\\rtf1 [[b]]bold[[/b]]}"}, {700, "^a[[i]]x[[/i]]"}}),
       // The engine's output ends at a NUL byte: later occurrences go unseen.
       MakeRecord({{700, "^aab\0cd"s}, {700, "^aAfter the NUL"}, {101, "ge\0r"s}}),
+      // The same past the first eight bytes (texts are looked through a
+      // word at a time): a NUL, markup, a break and Cyrillic further on.
+      MakeRecord({{700, "^aA rather long name\0hidden"s},
+                  {700, "^aTwelve chars\r\nand a second line"},
+                  {101, "long language text\0x"s}}),
+      MakeRecord({{700, "^aLong enough text [[b]]x[[/b]]"}, {700, "^aSmith-Jones Иванов"}}),
       // Several subfields of one field, codes repeated, an empty first one.
       MakeRecord({{210, "^aCity^cPublisher^d1999"},
                   {210, "^d^d2001^cSecond^C third"},
@@ -104,6 +110,17 @@ TEST(StatisticsTally, ValuesOfOneRecord) {
   using Values = std::vector<std::pair<std::string, size_t>>;
   EXPECT_EQ(tally.values, (Values{{"Ива", 1}, {"Smi", 1}, {"Ив", 1}}));
   EXPECT_EQ(tally.counted, 3u);
+}
+
+// Cutting counts characters, and Windows-1251 bytes become UTF-8, wherever
+// in a long value the first non-ASCII byte is.
+TEST(StatisticsTally, LongValuesAreCutByCharacters) {
+  using Values = std::vector<std::pair<std::string, size_t>>;
+  Tally tally;
+  CountValues("Smith-Jones \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2", 14, tally);
+  CountValues("  Long name \xC8\xE2\xE0\xED\xEE\xE2\r\nsecond line of it", 0, tally);
+  EXPECT_EQ(tally.values,
+            (Values{{"Smith-Jones Ив", 1}, {"Long name Иванов", 1}, {"second line of it", 1}}));
 }
 
 // Elements counted together, read from the fields in one walk over each
