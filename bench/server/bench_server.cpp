@@ -11,8 +11,12 @@
 // linearly. Beside them the floor of statistics: every record of the
 // 100,000 read once from the store with its fields decoded, "figure
 // scan-100k" and "ratio stat-100k/scan-100k", and the three again in the
-// process's CPU time ("-cpu"). Then the catalogue grown to a million
-// records on each store (scale_bench.h).
+// process's CPU time ("-cpu"). "figure thread-start-after-idle" is how long
+// a thread started after the process has slept for 5 ms takes to run: what
+// the helper thread of a long list or of statistics waits before it helps
+// (on a virtual machine whose idle processor must first be woken, most of
+// the spread of the two-thread figures). Then the catalogue grown to a
+// million records on each store (scale_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -26,6 +30,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 #include "catalogue_card.h"
 #include "format/engine.h"
@@ -258,6 +263,21 @@ double InProcessDemoMs(FormatEngine& engine) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+// How long a thread started after 5 ms of sleep takes to begin running,
+// the median of 21 starts.
+double ThreadStartAfterIdleMs() {
+  std::vector<double> waits;
+  for (int i = 0; i < 21; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto asked = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point running;
+    std::thread([&running] { running = std::chrono::steady_clock::now(); }).join();
+    waits.push_back(std::chrono::duration<double, std::milli>(running - asked).count());
+  }
+  std::sort(waits.begin(), waits.end());
+  return waits[waits.size() / 2];
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -292,7 +312,10 @@ int main(int argc, char** argv) {
   std::vector<double> search, remote, local;
   FormatEngine engine;
   for (int i = 0; i < 7; ++i) search.push_back(SearchMs());
-  for (int i = 0; i < 5; ++i) {
+  // Nine pairs, alternating: on a shared virtual machine the other guests'
+  // load comes and goes in spells, and a median of more pairs is less often
+  // taken in one of them.
+  for (int i = 0; i < 9; ++i) {
     remote.push_back(ServerFormatMs());
     local.push_back(InProcessFormatMs(engine));
   }
@@ -325,7 +348,7 @@ int main(int argc, char** argv) {
   std::printf("ratio print/in-process-format: %.2f\n", Median(print) / Median(demoLocal));
 
   std::vector<double> all, tenth, scan, allCpu, scanCpu;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     Timed whole = DemoStatistics(0);
     all.push_back(whole.wallMs);
     allCpu.push_back(whole.cpuMs);
@@ -343,6 +366,7 @@ int main(int argc, char** argv) {
   std::printf("figure stat-100k-cpu: %.1f ms\n", Median(allCpu));
   std::printf("figure scan-100k-cpu: %.1f ms\n", Median(scanCpu));
   std::printf("ratio stat-100k/scan-100k-cpu: %.2f\n", Median(allCpu) / Median(scanCpu));
+  std::printf("figure thread-start-after-idle: %.2f ms\n", ThreadStartAfterIdleMs());
   std::fflush(stdout);
   bench::RunScaleBench(KORVA_DEMO_CATALOG, EncodeLineBreaks(DemoStatisticsDefinitions()));
   benchmark::Shutdown();
