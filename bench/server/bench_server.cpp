@@ -41,6 +41,7 @@
 #include "server/listener.h"
 #include "server/record_group.h"
 #include "server/server_core.h"
+#include "server/statistics_tally.h"
 
 namespace {
 
@@ -245,6 +246,33 @@ Timed Scan() {
   return timed;
 }
 
+// The demo's elements counted over 100,000 records held in memory (the
+// 10,000 formatted records ten times over) on one thread with one worker:
+// the counting alone, without the store, the socket or the second thread.
+// In CPU time, which the other guests' load stretches least.
+double CountInMemoryCpuMs() {
+  ServerCore& core = gServer->Core();
+  WorkerContext worker(core.Data(), &core.Databases());
+  worker.StartRequest();
+  std::vector<StatisticsCounter::Element> elements;
+  const std::string definitions = DemoStatisticsDefinitions();
+  for (size_t at = 0; at < definitions.size();) {
+    size_t end = definitions.find("\r\n", at);
+    if (end == std::string::npos) end = definitions.size();
+    const std::string line = definitions.substr(at, end - at);
+    at = end + 2;
+    if (!line.empty()) elements.push_back({line.substr(0, line.find(',')), 10});
+  }
+  StatisticsCounter counter(worker.engine, "BENCH", elements);
+  std::vector<Tally> tallies(elements.size());
+  int code = 0;
+  const double before = ProcessCpuMs();
+  for (int pass = 0; pass < 10; ++pass) code |= counter.CountBatch(gRecords, tallies);
+  const double spent = ProcessCpuMs() - before;
+  if (code != 0 || tallies[0].counted == 0) std::fprintf(stderr, "counting in memory: %d\n", code);
+  return spent;
+}
+
 // The same 5,000 cards formatted in the process, from records in memory.
 double InProcessDemoMs(FormatEngine& engine) {
   static std::vector<TDbRecord> records = [] {
@@ -366,6 +394,9 @@ int main(int argc, char** argv) {
   std::printf("figure stat-100k-cpu: %.1f ms\n", Median(allCpu));
   std::printf("figure scan-100k-cpu: %.1f ms\n", Median(scanCpu));
   std::printf("ratio stat-100k/scan-100k-cpu: %.2f\n", Median(allCpu) / Median(scanCpu));
+  std::vector<double> counting;
+  for (int i = 0; i < 5; ++i) counting.push_back(CountInMemoryCpuMs());
+  std::printf("figure count-100k-in-memory-cpu: %.1f ms\n", Median(counting));
   std::printf("figure thread-start-after-idle: %.2f ms\n", ThreadStartAfterIdleMs());
   std::fflush(stdout);
   bench::RunScaleBench(KORVA_DEMO_CATALOG, EncodeLineBreaks(DemoStatisticsDefinitions()));
