@@ -242,14 +242,10 @@ void ReserveAnnouncedAnswer(std::string& received) {
   if (end == std::string_view::npos) return;
   std::string_view digits = head.substr(start, end - start);
   if (digits.ends_with('\r')) digits.remove_suffix(1);
-  if (digits.empty() || digits.size() > 12) return;
-  size_t announced = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return;
-    announced = announced * 10 + static_cast<size_t>(c - '0');
-  }
+  const std::optional<int64_t> length = ParseDecimal64(digits);
+  if (!length || *length <= 0) return;
   // The count leaves out the length line's own digits.
-  announced += digits.size();
+  const auto announced = static_cast<size_t>(*length) + digits.size();
   if (announced <= kLargestReservedAnswer && announced > received.capacity())
     received.reserve(announced);
 }
