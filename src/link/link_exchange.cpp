@@ -295,7 +295,7 @@ void LinkExchange::ReadAvailable() {
     qint64 n = sendSock_->read(block, kReadBlock);
     if (n <= 0) break;
     receiveBuffer_.append(block, static_cast<size_t>(n));
-    if (!UsesHttpForm(webServer_, port_)) ReserveAnnouncedAnswer(receiveBuffer_);
+    ReserveAnnouncedAnswer(receiveBuffer_, UsesHttpForm(webServer_, port_));
   }
 }
 

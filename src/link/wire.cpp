@@ -228,11 +228,23 @@ std::vector<std::string> AnswerHeader(std::string_view commandCode, std::string_
   return header;
 }
 
-void ReserveAnnouncedAnswer(std::string& received) {
-  // Line 3 (from 0) is the length; it and the lines before it are short,
-  // and only their room is looked through, however much has come.
-  const std::string_view head(received.data(), std::min<size_t>(received.size(), 256));
+void ReserveAnnouncedAnswer(std::string& received, bool webServer) {
+  // The header's lines are short: only their room is looked through,
+  // however much has come.
+  const std::string_view head(received.data(), std::min<size_t>(received.size(), 1024));
   size_t start = 0;
+  size_t trailer = 0;
+  if (webServer) {
+    // Through the gateway the answer follows the start marker's line, and
+    // the end marker follows the answer.
+    std::string_view line;
+    do {
+      if (!NextLine(head, start, line)) return;
+    } while (!EqualsIgnoringAsciiCase(line, kStartMarker));
+    trailer = kEndMarker.size();
+  }
+  const size_t answerStart = start;
+  // Line 3 (from 0) is the length.
   for (int line = 0; line < 3; ++line) {
     const size_t end = head.find('\n', start);
     if (end == std::string_view::npos) return;
@@ -243,11 +255,10 @@ void ReserveAnnouncedAnswer(std::string& received) {
   std::string_view digits = head.substr(start, end - start);
   if (digits.ends_with('\r')) digits.remove_suffix(1);
   const std::optional<int64_t> length = ParseDecimal64(digits);
-  if (!length || *length <= 0) return;
+  if (!length || *length <= 0 || static_cast<uint64_t>(*length) > kLargestReservedAnswer) return;
   // The count leaves out the length line's own digits.
-  const auto announced = static_cast<size_t>(*length) + digits.size();
-  if (announced <= kLargestReservedAnswer && announced > received.capacity())
-    received.reserve(announced);
+  const size_t announced = answerStart + static_cast<size_t>(*length) + digits.size() + trailer;
+  if (announced > received.capacity()) received.reserve(announced);
 }
 
 std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,

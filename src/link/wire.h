@@ -184,14 +184,15 @@ struct CheckedAnswer {
 CheckedAnswer CheckAnswer(std::string received, bool webServer, std::string_view clientId,
                           std::string_view sequenceNumber);
 
-// Makes room in `received` for the whole of an answer in TCP form once its
-// first four lines have come: the fourth announces the answer's length, and
-// a list of megabytes then lands in one buffer instead of one that doubles
-// as it fills (each time a copy of all that came before, into fresh pages).
+// Makes room in `received` for the whole of an answer once its first four
+// lines have come (through the gateway, `webServer`: the four after the
+// start marker): the fourth announces the answer's length, and a list of
+// megabytes then lands in one buffer instead of one that doubles as it
+// fills (each time a copy of all that came before, into fresh pages).
 // Does nothing before then, when the line is no length, or when the length
 // is past kLargestReservedAnswer (the buffer then grows as it always did).
 inline constexpr size_t kLargestReservedAnswer = size_t{256} << 20;
-void ReserveAnnouncedAnswer(std::string& received);
+void ReserveAnnouncedAnswer(std::string& received, bool webServer = false);
 
 // For servers and test servers: an answer in TCP form whose length line
 // (header line 3) is what CheckAnswer expects. header holds the ten header

@@ -236,24 +236,34 @@ TEST(AnswerCheck, RoomForTheAnnouncedLengthIsMadeOnceTheHeaderHasCome) {
   std::vector<std::string> data(2000, std::string(100, 'x'));
   const std::string wire = BuildAnswer(HeaderLines(), data);
   const std::string binaryWire = BuildAnswer(HeaderLines(), {"0"}, std::string(50000, 'b'));
-  // The room made is the whole answer, binary part included; before the
-  // fourth line has ended nothing is reserved.
-  for (const std::string& whole : {wire, binaryWire}) {
-    size_t lengthLineEnd = 0;  // the fourth line's LF
-    for (int line = 0; line < 4; ++line)
-      lengthLineEnd = whole.find('\n', lengthLineEnd + (line > 0));
+  struct Case {
+    std::string whole;
+    bool webServer;
+  };
+  // Through the gateway the answer comes after the start marker's line.
+  const Case cases[] = {{wire, false},
+                        {binaryWire, false},
+                        {HttpAnswer(wire), true},
+                        {HttpAnswer(binaryWire, ""), true}};
+  // The room made is the whole answer, binary part and wrapping included;
+  // before the length line has ended nothing is reserved.
+  for (const Case& c : cases) {
+    const std::string& whole = c.whole;
+    size_t lengthLineEnd = c.webServer ? whole.find(kStartMarker) : 0;  // the length line's LF
+    for (int line = 0; line < (c.webServer ? 5 : 4); ++line)
+      lengthLineEnd = whole.find('\n', lengthLineEnd + (line > 0 || c.webServer));
     for (size_t cut : {size_t{5}, lengthLineEnd, lengthLineEnd + 1, size_t{4096}}) {
       std::string received = whole.substr(0, cut);
-      ReserveAnnouncedAnswer(received);
+      ReserveAnnouncedAnswer(received, c.webServer);
       if (cut <= lengthLineEnd)
-        EXPECT_LT(received.capacity(), whole.size()) << cut;
+        EXPECT_LT(received.capacity(), whole.size()) << cut << " " << c.webServer;
       else
-        EXPECT_GE(received.capacity(), whole.size()) << cut;
+        EXPECT_GE(received.capacity(), whole.size()) << cut << " " << c.webServer;
       EXPECT_EQ(received, whole.substr(0, cut));
     }
   }
   // A length line that is no number, or a length past the limit, is not
-  // believed.
+  // believed; nor is a gateway's answer without its start marker.
   for (std::string length :
        std::vector<std::string>{"12x4", "-5", "", std::to_string(kLargestReservedAnswer + 1)}) {
     std::string received = "G\r\n123456\r\n7\r\n" + length + "\r\n\r\n";
@@ -261,6 +271,10 @@ TEST(AnswerCheck, RoomForTheAnnouncedLengthIsMadeOnceTheHeaderHasCome) {
     ReserveAnnouncedAnswer(received);
     EXPECT_EQ(received.capacity(), before) << length;
   }
+  std::string unmarked = "HTTP/1.0\r\n" + wire.substr(0, 200);
+  const size_t before = unmarked.capacity();
+  ReserveAnnouncedAnswer(unmarked, true);
+  EXPECT_EQ(unmarked.capacity(), before);
 }
 
 }  // namespace
