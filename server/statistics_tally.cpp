@@ -264,7 +264,7 @@ bool EngineWritesOtherwise(std::string_view text) {
 
 void TagRun::Count(TDbRecord& record, Tally* const* tallies, int* errors) {
   const RecordEntry* const first =
-      record.entries.data() + std::min<size_t>(4, record.entries.size());
+      record.entries.data() + std::min<size_t>(kRecordHeaderEntries, record.entries.size());
   const RecordEntry* const last = record.entries.data() + record.entries.size();
   const size_t tableSize = slotOfTag_.size();
   auto slotOf = [&](int32_t tag) -> Slot* {

@@ -11,7 +11,8 @@
 // linearly. Beside them the floor of statistics: every record of the
 // 100,000 read once from the store with its fields decoded, "figure
 // scan-100k" and "ratio stat-100k/scan-100k", and the three again in the
-// process's CPU time ("-cpu"). "figure thread-start-after-idle" is how long
+// process's CPU time ("-cpu"), and the counting alone, in memory on one
+// thread ("figure count-100k-in-memory-cpu"). "figure thread-start-after-idle" is how long
 // a thread started after the process has slept for 5 ms takes to run: what
 // the helper thread of a long list or of statistics waits before it helps
 // (on a virtual machine whose idle processor must first be woken, most of
@@ -184,18 +185,26 @@ double StatisticsMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// The definitions of every element of the demo's statistics menu, as the
-// workstation sends them (cut to 10 characters, 1000 values, by value).
-std::string DemoStatisticsDefinitions() {
+// Every element of the demo's statistics menu.
+std::vector<std::string> DemoStatisticsElements() {
   QFile menu(KORVA_DEMO_CATALOG "/stt.mnu");
-  std::string definitions;
+  std::vector<std::string> elements;
   if (!menu.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "no %s\n", KORVA_DEMO_CATALOG "/stt.mnu");
-    return definitions;
+    return elements;
   }
   QStringList lines = QString::fromUtf8(menu.readAll()).split('\n');
   for (qsizetype i = 0; i + 1 < lines.size() && !lines[i].startsWith('*'); i += 2)
-    definitions += lines[i].trimmed().toStdString() + ",10,1000,0\r\n";
+    elements.push_back(lines[i].trimmed().toStdString());
+  return elements;
+}
+
+// Their definitions as the workstation sends them (cut to 10 characters,
+// 1000 values, by value).
+std::string DemoStatisticsDefinitions() {
+  std::string definitions;
+  for (const std::string& element : DemoStatisticsElements())
+    definitions += element + ",10,1000,0\r\n";
   return definitions;
 }
 
@@ -255,14 +264,7 @@ double CountInMemoryCpuMs() {
   WorkerContext worker(core.Data(), &core.Databases());
   worker.StartRequest();
   std::vector<StatisticsCounter::Element> elements;
-  const std::string definitions = DemoStatisticsDefinitions();
-  for (size_t at = 0; at < definitions.size();) {
-    size_t end = definitions.find("\r\n", at);
-    if (end == std::string::npos) end = definitions.size();
-    const std::string line = definitions.substr(at, end - at);
-    at = end + 2;
-    if (!line.empty()) elements.push_back({line.substr(0, line.find(',')), 10});
-  }
+  for (const std::string& element : DemoStatisticsElements()) elements.push_back({element, 10});
   StatisticsCounter counter(worker.engine, "BENCH", elements);
   std::vector<Tally> tallies(elements.size());
   int code = 0;
@@ -291,6 +293,11 @@ double InProcessDemoMs(FormatEngine& engine) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // How long a thread started after 5 ms of sleep takes to begin running,
 // the median of 21 starts.
 double ThreadStartAfterIdleMs() {
@@ -302,13 +309,7 @@ double ThreadStartAfterIdleMs() {
     std::thread([&running] { running = std::chrono::steady_clock::now(); }).join();
     waits.push_back(std::chrono::duration<double, std::milli>(running - asked).count());
   }
-  std::sort(waits.begin(), waits.end());
-  return waits[waits.size() / 2];
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return Median(std::move(waits));
 }
 
 void BM_Search3Terms(benchmark::State& state) {

@@ -5,11 +5,9 @@
 namespace korva {
 
 namespace {
-constexpr int kHeaderEntries = kRecordHeaderEntries;
-
 // Field n (from 1) follows the header entries.
 size_t FieldEntry(int n) {
-  return static_cast<size_t>(n) + kHeaderEntries - 1;
+  return static_cast<size_t>(n) + kRecordHeaderEntries - 1;
 }
 
 bool IsFieldNumber(const TDbRecord& record, int n) {
@@ -59,7 +57,7 @@ int RecordInit(TDbRecord& record) {
 }
 
 int RecordFieldCount(const TDbRecord& record) {
-  return static_cast<int>(record.entries.size()) - kHeaderEntries;
+  return static_cast<int>(record.entries.size()) - kRecordHeaderEntries;
 }
 
 int RecordFieldTag(const TDbRecord& record, int n) {
@@ -69,15 +67,16 @@ int RecordFieldTag(const TDbRecord& record, int n) {
 
 int RecordTagCount(const TDbRecord& record, int tag) {
   int count = 0;
-  for (size_t i = kHeaderEntries; i < record.entries.size(); ++i)
+  for (size_t i = kRecordHeaderEntries; i < record.entries.size(); ++i)
     if (record.entries[i].value == tag) ++count;
   return count;
 }
 
 int RecordFindOccurrence(const TDbRecord& record, int tag, int k) {
   if (k < 1) return -1;
-  for (size_t i = kHeaderEntries; i < record.entries.size(); ++i)
-    if (record.entries[i].value == tag && --k == 0) return static_cast<int>(i) - kHeaderEntries + 1;
+  for (size_t i = kRecordHeaderEntries; i < record.entries.size(); ++i)
+    if (record.entries[i].value == tag && --k == 0)
+      return static_cast<int>(i) - kRecordHeaderEntries + 1;
   return -1;
 }
 
@@ -150,7 +149,7 @@ const std::string& HeaderText(const TDbRecord& record, size_t i) {
 }
 
 RecordEntry& HeaderEntry(TDbRecord& record, size_t i) {
-  if (record.entries.size() < kHeaderEntries) record.entries.resize(kHeaderEntries);
+  if (record.entries.size() < kRecordHeaderEntries) record.entries.resize(kRecordHeaderEntries);
   return record.entries[i];
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/text.h"
+
 namespace korva {
 
 namespace {
@@ -14,10 +16,6 @@ bool IsDigit(unsigned char c) {
 bool ContinuesName(unsigned char c, const std::array<unsigned char, 256>& upper) {
   const unsigned char u = upper[c];
   return IsDigit(c) || (u >= 'A' && u <= 'Z');
-}
-
-char AsciiUpperOf(unsigned char c) {
-  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
 }  // namespace
@@ -59,7 +57,7 @@ bool FormatReadsOnlyItsRecord(std::string_view text, const std::array<unsigned c
       name += static_cast<char>(upper[at(i++)]);
     if (name != "UF" && name != "DIDIDU") return false;
     if (at(i) != '(' || (at(i + 1) != '\'' && at(i + 1) != '`')) return false;
-    return AsciiUpperOf(at(i + 2)) == 'K';
+    return AsciiUpper(static_cast<char>(at(i + 2))) == 'K';
   };
   for (size_t i = 0; i < size; ++i) {
     const unsigned char c = at(i);

@@ -6,7 +6,7 @@ namespace korva {
 
 namespace {
 // The header entries that precede the fields.
-constexpr uint32_t kFirstField = 4;
+constexpr uint32_t kFirstField = kRecordHeaderEntries;
 }  // namespace
 
 void TagIndex::Build(const TDbRecord& record) {
