@@ -9,8 +9,7 @@ namespace korva::server {
 
 namespace {
 
-void ReadTextFiles(ServerCore& core, const Request& request, WorkerContext&,
-                   std::vector<std::string>& out) {
+void ReadTextFiles(ServerCore& core, const Request& request, WorkerContext&, AnswerLines& out) {
   for (const std::string& spec : request.params) {
     std::optional<std::string> text = core.Data().ReadFileSpec(spec, request.language);
     out.push_back(text ? EncodeLineBreaks(*text) : std::string());

@@ -318,8 +318,7 @@ std::vector<std::string> WriteDocument(const PrintJob& job, bool grouped,
   return doc.Finish();
 }
 
-void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker,
-                std::vector<std::string>& out) {
+void PrintTable(ServerCore& core, const Request& request, WorkerContext& worker, AnswerLines& out) {
   PrintJob job;
   if (int code = ReadPrintJob(core, request, worker, job); code != kOk) {
     out.assign(1, std::to_string(code));

@@ -28,7 +28,7 @@ int32_t LeadingNumber(std::string_view line) {
 // O: line 0 the number of records (which also reads as success), line 1
 // the highest MFN given so far.
 void DatabaseInfo(ServerCore& core, const Request& request, WorkerContext& worker,
-                  std::vector<std::string>& out) {
+                  AnswerLines& out) {
   Database* db = core.Databases().Open(request.Param(0), worker.engine);
   if (!db) {
     out.push_back(std::to_string(kErrNoDatabase));
@@ -42,7 +42,7 @@ void DatabaseInfo(ServerCore& core, const Request& request, WorkerContext& worke
 // dictionary is brought up to date with every write whatever the actualise
 // flag says: a stale dictionary would make searches miss the record.
 void WriteRecord(ServerCore& core, const Request& request, WorkerContext& worker,
-                 std::vector<std::string>& out) {
+                 AnswerLines& out) {
   Database* db = core.Databases().Open(request.Param(0), worker.engine);
   if (!db) {
     out.push_back(std::to_string(kErrNoDatabase));
@@ -105,7 +105,7 @@ std::vector<int32_t> SelectionMfns(const Request& request, size_t first, RecordS
 // the number of records formatted, then "MFN#output" per record with the
 // output's line breaks encoded). A format error answers its code alone.
 void FormatRecords(ServerCore& core, const Request& request, WorkerContext& worker,
-                   std::vector<std::string>& out) {
+                   AnswerLines& out) {
   Database* db = core.Databases().Open(request.Param(0), worker.engine);
   if (!db) {
     out.push_back(std::to_string(kErrNoDatabase));
@@ -117,7 +117,7 @@ void FormatRecords(ServerCore& core, const Request& request, WorkerContext& work
     TDbRecord record = SentRecordAsDbRecord(request.Param(3));
     int code = worker.engine.FormatToLines(record, db->Name(), format, lines);
     out.push_back(std::to_string(code));
-    if (code == 0) out.insert(out.end(), lines.begin(), lines.end());
+    if (code == 0) out.insert_back(lines.begin(), lines.end());
     return;
   }
   std::vector<int32_t> mfns = SelectionMfns(request, 2, db->Store());

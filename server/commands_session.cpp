@@ -10,8 +10,7 @@ inline constexpr const char* kServerName = "korva-server 1";
 
 // A: user, password, "0". The header carries the same user and password;
 // the parameters win when present.
-void Register(ServerCore& core, const Request& request, WorkerContext&,
-              std::vector<std::string>& out) {
+void Register(ServerCore& core, const Request& request, WorkerContext&, AnswerLines& out) {
   const std::string& user = request.params.empty() ? request.user : request.Param(0);
   const std::string& password = request.params.size() < 2 ? request.password : request.Param(1);
   int code = core.Users().Check(user, password, request.workstationCode);
@@ -22,13 +21,12 @@ void Register(ServerCore& core, const Request& request, WorkerContext&,
   if (code == kRegOk) out.push_back(kServerName);
 }
 
-void Unregister(ServerCore& core, const Request& request, WorkerContext&,
-                std::vector<std::string>& out) {
+void Unregister(ServerCore& core, const Request& request, WorkerContext&, AnswerLines& out) {
   core.Registry().Unregister(request.clientId);
   out.push_back(std::to_string(kOk));
 }
 
-void NoOperation(ServerCore&, const Request&, WorkerContext&, std::vector<std::string>& out) {
+void NoOperation(ServerCore&, const Request&, WorkerContext&, AnswerLines& out) {
   out.push_back(std::to_string(kOk));
 }
 

@@ -264,7 +264,7 @@ std::vector<std::string> WriteStatistics(const DataDirectory& data, std::string_
 }
 
 void RunStatistics(ServerCore& core, const Request& request, WorkerContext& worker,
-                   std::vector<std::string>& out) {
+                   AnswerLines& out) {
   Database* db = core.Databases().Open(request.Param(0), worker.engine);
   if (!db) {
     out.assign(1, std::to_string(kErrNoDatabase));

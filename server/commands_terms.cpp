@@ -40,8 +40,8 @@ std::string TermLine(Database& db, WorkerContext& worker, const TermCount& term,
 }
 
 // H / P: database, start term, count, optional format.
-void WalkTerms(ServerCore& core, const Request& request, WorkerContext& worker,
-               std::vector<std::string>& out, bool forward) {
+void WalkTerms(ServerCore& core, const Request& request, WorkerContext& worker, AnswerLines& out,
+               bool forward) {
   Database* db = core.Databases().Open(request.Param(0), worker.engine);
   if (!db) {
     out.push_back(std::to_string(kErrNoDatabase));
@@ -60,20 +60,19 @@ void WalkTerms(ServerCore& core, const Request& request, WorkerContext& worker,
   for (const TermCount& term : terms) out.push_back(TermLine(*db, worker, term, request.Param(3)));
 }
 
-void ReadTerms(ServerCore& core, const Request& request, WorkerContext& worker,
-               std::vector<std::string>& out) {
+void ReadTerms(ServerCore& core, const Request& request, WorkerContext& worker, AnswerLines& out) {
   WalkTerms(core, request, worker, out, true);
 }
 
 void ReadTermsBack(ServerCore& core, const Request& request, WorkerContext& worker,
-                   std::vector<std::string>& out) {
+                   AnswerLines& out) {
   WalkTerms(core, request, worker, out, false);
 }
 
 // I: database, first (from 1), count (0: all), an empty line, the term.
 // Answer "0", then "MFN#tag#occurrence#position" per posting.
 void ReadPostings(ServerCore& core, const Request& request, WorkerContext& worker,
-                  std::vector<std::string>& out) {
+                  AnswerLines& out) {
   Database* db = core.Databases().Open(request.Param(0), worker.engine);
   if (!db) {
     out.push_back(std::to_string(kErrNoDatabase));
@@ -102,7 +101,7 @@ void ReadPostings(ServerCore& core, const Request& request, WorkerContext& worke
 // one line per listed hit: "MFN#output" with the output's line breaks
 // encoded, or "MFN" without a format.
 void SearchRecords(ServerCore& core, const Request& request, WorkerContext& worker,
-                   std::vector<std::string>& out) {
+                   AnswerLines& out) {
   Database* db = core.Databases().Open(request.Param(0), worker.engine);
   if (!db) {
     out.push_back(std::to_string(kErrNoDatabase));

@@ -71,8 +71,8 @@ int BatchesOnTwoThreads(RecordStore& store, size_t count,
 int LinesInBatchesOnTwoThreads(RecordStore& store, size_t count,
                                const std::function<int32_t(size_t)>& mfnAt,
                                const BatchToLines& here, const BatchToLines& helper,
-                               std::vector<std::string>& out) {
-  std::vector<std::vector<std::string>> lines(BatchCount(count));
+                               AnswerLines& out) {
+  std::vector<LaidOutLines> lines(BatchCount(count));
   size_t ended = 0;
   const int code = BatchesOnTwoThreads(
       store, count, mfnAt,
@@ -80,8 +80,7 @@ int LinesInBatchesOnTwoThreads(RecordStore& store, size_t count,
       [&](size_t batch, std::vector<TDbRecord>& records) { return helper(records, lines[batch]); },
       &ended);
   for (size_t batch = 0; batch < lines.size() && batch <= ended; ++batch)
-    out.insert(out.end(), std::make_move_iterator(lines[batch].begin()),
-               std::make_move_iterator(lines[batch].end()));
+    out.AppendLaidOut(std::move(lines[batch]));
   return code;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "format/record.h"
+#include "server/answer.h"
 #include "server/store.h"
 
 namespace korva::server {
@@ -39,10 +40,9 @@ int BatchesOnTwoThreads(RecordStore& store, size_t count,
                         const std::function<int32_t(size_t)>& mfnAt, const BatchWork& here,
                         const BatchWork& helper, size_t* ended = nullptr);
 
-// Turns one batch of active records into answer lines, one per record it got
-// through, appended to `lines`; returns 0, or the code that ends the list.
-using BatchToLines =
-    std::function<int(std::vector<TDbRecord>& records, std::vector<std::string>& lines)>;
+// Turns one batch of active records into answer lines, one per record it
+// got through, written to `lines`; returns 0, or the code that ends the list.
+using BatchToLines = std::function<int(std::vector<TDbRecord>& records, LaidOutLines& lines)>;
 
 // BatchesOnTwoThreads for a list of lines: appends to `out` the lines of
 // every batch up to the first that returned a code other than 0, that
@@ -50,6 +50,6 @@ using BatchToLines =
 int LinesInBatchesOnTwoThreads(RecordStore& store, size_t count,
                                const std::function<int32_t(size_t)>& mfnAt,
                                const BatchToLines& here, const BatchToLines& helper,
-                               std::vector<std::string>& out);
+                               AnswerLines& out);
 
 }  // namespace korva::server

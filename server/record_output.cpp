@@ -1,6 +1,7 @@
 #include "server/record_output.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "format/record_local.h"
 #include "platform/text.h"
@@ -36,8 +37,8 @@ void AppendAsOneLine(std::string_view output, std::string& text) {
 }  // namespace
 
 int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vector<int32_t>& mfns,
-                           size_t begin, size_t end, const std::string& format,
-                           std::vector<std::string>& out, int32_t& formatted) {
+                           size_t begin, size_t end, const std::string& format, AnswerLines& out,
+                           int32_t& formatted) {
   formatted = 0;
   end = std::min(end, mfns.size());
   if (begin >= end) return 0;
@@ -47,20 +48,22 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
   for (char& c : formatText)
     if (c == '\x1A') c = ',';
   const std::string prepared = worker.engine.PrepareFormat(db.Name(), formatText);
-  out.reserve(out.size() + (end - begin));
   const size_t before = out.size();
   auto mfnAt = [&](size_t i) { return mfns[begin + i]; };
   auto formatBatch = [&db, &prepared](FormatEngine& engine, std::string& output,
-                                      std::vector<TDbRecord>& records,
-                                      std::vector<std::string>& lines) {
+                                      std::vector<TDbRecord>& records, LaidOutLines& lines) {
     for (TDbRecord& record : records) {
       int code = engine.FormatRecord(record, db.Name(), {}, prepared, output);
       if (code != 0) return code;
-      std::string text = std::to_string(RecordNumber(record));
-      text += '#';
-      text.reserve(text.size() + output.size() + 16);
-      AppendAsOneLine(output, text);
-      lines.push_back(std::move(text));
+      // Room for the batch once the first record shows about how long a
+      // line is; the text then seldom grows by copying.
+      if (lines.Count() == 0) lines.Reserve(records.size() * (output.size() + 16));
+      std::string& line = lines.Current();
+      char digits[16];
+      line.append(digits, std::to_chars(digits, digits + sizeof digits, RecordNumber(record)).ptr);
+      line += '#';
+      AppendAsOneLine(output, line);
+      lines.EndLine();
     }
     return 0;
   };
@@ -74,10 +77,10 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
     std::string output, secondOutput;
     code = LinesInBatchesOnTwoThreads(
         db.Store(), end - begin, mfnAt,
-        [&](std::vector<TDbRecord>& records, std::vector<std::string>& lines) {
+        [&](std::vector<TDbRecord>& records, LaidOutLines& lines) {
           return formatBatch(worker.engine, output, records, lines);
         },
-        [&](std::vector<TDbRecord>& records, std::vector<std::string>& lines) {
+        [&](std::vector<TDbRecord>& records, LaidOutLines& lines) {
           return formatBatch(second->engine, secondOutput, records, lines);
         },
         out);
@@ -85,9 +88,11 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
     // Read a batch at a time (ahead, on a helper thread, for a long list),
     // so that other requests get at the store while this one formats.
     std::string output;
+    LaidOutLines lines;
     code = ReadInBatches(db.Store(), end - begin, mfnAt, [&](std::vector<TDbRecord>& records) {
-      return formatBatch(worker.engine, output, records, out);
+      return formatBatch(worker.engine, output, records, lines);
     });
+    out.AppendLaidOut(std::move(lines));
   }
   formatted = static_cast<int32_t>(out.size() - before);
   return code;

@@ -12,10 +12,10 @@
 namespace korva::server {
 
 // Formats the records mfns[begin, end) that exist and are active, appending
-// one line each to out. Returns 0, or the format's error code (out then holds
-// what was appended before it). `formatted` counts the lines appended.
+// one line each to out (laid out, after its single lines). Returns 0, or the format's error code
+// (out then holds what was appended before it). `formatted` counts the lines appended.
 int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vector<int32_t>& mfns,
-                           size_t begin, size_t end, const std::string& format,
-                           std::vector<std::string>& out, int32_t& formatted);
+                           size_t begin, size_t end, const std::string& format, AnswerLines& out,
+                           int32_t& formatted);
 
 }  // namespace korva::server

@@ -98,8 +98,8 @@ void ServerCore::LoadUsers() {
   users_.Load((data_.SystemDir() / "users.txt").string());
 }
 
-std::vector<std::string> ServerCore::Dispatch(const Request& request, WorkerContext& worker) {
-  std::vector<std::string> out;
+AnswerLines ServerCore::Dispatch(const Request& request, WorkerContext& worker) {
+  AnswerLines out;
   auto it = handlers_.find(request.command[0]);
   if (it == handlers_.end()) {
     out.push_back(std::to_string(kErrUnknownCommand));
@@ -130,12 +130,12 @@ std::optional<std::string> ServerCore::Handle(std::string_view content, WorkerCo
   // An abort request: every request here runs to its end, so there is
   // nothing to stop and nobody reads an answer.
   if (request->headerCommand == "4") return std::nullopt;
-  std::vector<std::string> lines = Dispatch(*request, worker);
+  AnswerLines lines = Dispatch(*request, worker);
   if (options_.log) {
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
-    const char* result = lines.empty() ? "-" : nullptr;
+    const char* result = lines.Lines().empty() ? "-" : nullptr;
     std::string code = request->command == "L" ? std::to_string(lines.size()) + " file(s)"
                        : result                ? result
                                                : lines[0].substr(0, 16);

@@ -15,6 +15,7 @@
 #include "format/engine.h"
 #include "format/format_host.h"
 #include "functions/uf_library.h"
+#include "server/answer.h"
 #include "server/data_dir.h"
 #include "server/database.h"
 #include "server/request.h"
@@ -110,7 +111,7 @@ struct ServerOptions {
 
 // A command handler fills the data lines of the answer.
 using CommandHandler =
-    std::function<void(ServerCore&, const Request&, WorkerContext&, std::vector<std::string>&)>;
+    std::function<void(ServerCore&, const Request&, WorkerContext&, AnswerLines&)>;
 
 class ServerCore {
  public:
@@ -128,7 +129,7 @@ class ServerCore {
   // request at all (the connection is then closed without an answer).
   std::optional<std::string> Handle(std::string_view content, WorkerContext& worker);
   // The data lines for a parsed request.
-  std::vector<std::string> Dispatch(const Request& request, WorkerContext& worker);
+  AnswerLines Dispatch(const Request& request, WorkerContext& worker);
 
   // Adds or replaces the handler of a command code.
   void SetHandler(char code, CommandHandler handler) { handlers_[code] = std::move(handler); }

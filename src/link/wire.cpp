@@ -261,13 +261,17 @@ void ReserveAnnouncedAnswer(std::string& received, bool webServer) {
   if (announced > received.capacity()) received.reserve(announced);
 }
 
-std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
-                        std::optional<std::string_view> binary) {
+namespace {
+
+std::string LayOutAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
+                         std::span<const std::string_view> laidOut,
+                         std::optional<std::string_view> binary) {
   header.resize(std::max<size_t>(header.size(), kAnswerHeaderLines));
   header[3].clear();
   size_t textSize = 0;
   for (const std::string& line : header) textSize += line.size() + 2;
   for (const std::string& line : dataLines) textSize += line.size() + 2;
+  for (std::string_view block : laidOut) textSize += block.size();
   size_t length = textSize + (binary ? binary->size() + kBinaryMarker.size() : 0);
   header[3] = std::to_string(length);
 
@@ -275,8 +279,21 @@ std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::
   out.reserve(textSize + header[3].size() + (binary ? binary->size() + kBinaryMarker.size() : 0));
   for (const std::string& line : header) AppendLine(out, line, "\r\n");
   for (const std::string& line : dataLines) AppendLine(out, line, "\r\n");
+  for (std::string_view block : laidOut) out.append(block);
   if (binary) out.append(kBinaryMarker).append(*binary);
   return out;
+}
+
+}  // namespace
+
+std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
+                        std::optional<std::string_view> binary) {
+  return LayOutAnswer(std::move(header), dataLines, {}, binary);
+}
+
+std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
+                        std::span<const std::string_view> laidOut) {
+  return LayOutAnswer(std::move(header), dataLines, laidOut, std::nullopt);
 }
 
 std::string HttpAnswer(std::string_view tcpAnswer, std::string_view statusCode) {

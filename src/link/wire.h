@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,6 +201,10 @@ void ReserveAnnouncedAnswer(std::string& received, bool webServer = false);
 // follow the text.
 std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
                         std::optional<std::string_view> binary = std::nullopt);
+// The same with text after the data lines that is laid out already: lines
+// each ended by CR LF, none holding another break, copied as they stand.
+std::string BuildAnswer(std::vector<std::string> header, const std::vector<std::string>& dataLines,
+                        std::span<const std::string_view> laidOut);
 
 // The TCP answer wrapped as the HTTP gateway sends it: a status line (just
 // "HTTP/1.0" when statusCode is empty, else "HTTP/1.0 " + statusCode), a

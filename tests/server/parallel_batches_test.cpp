@@ -79,25 +79,46 @@ class ParallelBatchesTest : public ::testing::Test {
 
   // "MFN#word" per record; a record whose word is "five" or "seven" ends
   // the list with that code, after the lines of the records before it.
-  static int ToLines(std::vector<TDbRecord>& records, std::vector<std::string>& lines) {
+  static int ToLines(std::vector<TDbRecord>& records, LaidOutLines& lines) {
     for (TDbRecord& record : records) {
       std::string word = RecordFieldCount(record) > 0 ? RecordFieldText(record, 1) : "";
       if (word == "five") return 5;
       if (word == "seven") return 7;
-      lines.push_back(std::to_string(RecordNumber(record)) + "#" + word);
+      lines.Current() += std::to_string(RecordNumber(record)) + "#" + word;
+      lines.EndLine();
     }
     return 0;
   }
 
-  int RunOnTwo(std::vector<std::string>& out, const BatchToLines& here = ToLines,
-               const BatchToLines& helper = ToLines) {
-    return LinesInBatchesOnTwoThreads(
-        store_, list_.size(), [this](size_t i) { return list_[i]; }, here, helper, out);
+  // Every line of `out`, the laid-out ones cut at their line ends.
+  static std::vector<std::string> AllLines(const AnswerLines& out) {
+    std::vector<std::string> all = out.Lines();
+    for (const LaidOutLines& block : out.LaidOut()) {
+      std::string_view text = block.Text();
+      for (size_t end; (end = text.find("\r\n")) != std::string_view::npos;
+           text.remove_prefix(end + 2))
+        all.emplace_back(text.substr(0, end));
+      EXPECT_TRUE(text.empty()) << "a laid-out block ends with its last line's break";
+    }
+    EXPECT_EQ(all.size(), out.size());
+    return all;
   }
-  int RunOnOne(std::vector<std::string>& out) {
-    return ReadInBatches(
+
+  std::vector<std::string> RunOnTwo(int& code, const BatchToLines& here = ToLines,
+                                    const BatchToLines& helper = ToLines) {
+    AnswerLines out{"kept"};
+    code = LinesInBatchesOnTwoThreads(
+        store_, list_.size(), [this](size_t i) { return list_[i]; }, here, helper, out);
+    return AllLines(out);
+  }
+  std::vector<std::string> RunOnOne(int& code) {
+    AnswerLines out{"kept"};
+    LaidOutLines lines;
+    code = ReadInBatches(
         store_, list_.size(), [this](size_t i) { return list_[i]; },
-        [&](std::vector<TDbRecord>& records) { return ToLines(records, out); });
+        [&](std::vector<TDbRecord>& records) { return ToLines(records, lines); });
+    out.AppendLaidOut(std::move(lines));
+    return AllLines(out);
   }
 
   MemoryStore store_;
@@ -112,13 +133,13 @@ TEST_F(ParallelBatchesTest, BothThreadsWorkAndTheLinesComeInTheListsOrder) {
   std::mutex mutex;
   std::condition_variable helped;
   bool helperWorked = false;
-  auto here = [&](std::vector<TDbRecord>& records, std::vector<std::string>& lines) {
+  auto here = [&](std::vector<TDbRecord>& records, LaidOutLines& lines) {
     std::unique_lock lock(mutex);
     helped.wait_for(lock, std::chrono::seconds(10), [&] { return helperWorked; });
     lock.unlock();
     return ToLines(records, lines);
   };
-  auto helper = [&](std::vector<TDbRecord>& records, std::vector<std::string>& lines) {
+  auto helper = [&](std::vector<TDbRecord>& records, LaidOutLines& lines) {
     {
       std::lock_guard lock(mutex);
       helperWorked = true;
@@ -126,12 +147,15 @@ TEST_F(ParallelBatchesTest, BothThreadsWorkAndTheLinesComeInTheListsOrder) {
     helped.notify_all();
     return ToLines(records, lines);
   };
-  std::vector<std::string> one = {"kept"}, two = {"kept"};
-  ASSERT_EQ(RunOnOne(one), 0);
-  ASSERT_EQ(RunOnTwo(two, here, helper), 0);
+  int codeOne = -1, codeTwo = -1;
+  std::vector<std::string> one = RunOnOne(codeOne);
+  std::vector<std::string> two = RunOnTwo(codeTwo, here, helper);
+  ASSERT_EQ(codeOne, 0);
+  ASSERT_EQ(codeTwo, 0);
   EXPECT_TRUE(helperWorked);
   EXPECT_EQ(two, one);
   EXPECT_EQ(two.size(), 1u + kRecords - kRecords / 7);
+  EXPECT_EQ(two[0], "kept");
   EXPECT_EQ(two[1], std::to_string(kRecords - 1) + "#ok");  // kRecords is deleted
 }
 
@@ -141,24 +165,25 @@ TEST_F(ParallelBatchesTest, TheFirstRecordInTheListThatEndsItGivesTheCode) {
   endsWith7_ = kRecords - static_cast<int32_t>(kRecordBatch) - 20;
   endsWith5_ = 30;
   Fill();
-  std::vector<std::string> one, two;
-  EXPECT_EQ(RunOnOne(one), 7);
-  EXPECT_EQ(RunOnTwo(two), 7);
+  int codeOne = -1, codeTwo = -1;
+  std::vector<std::string> one = RunOnOne(codeOne);
+  std::vector<std::string> two = RunOnTwo(codeTwo);
+  EXPECT_EQ(codeOne, 7);
+  EXPECT_EQ(codeTwo, 7);
   EXPECT_EQ(two, one);
   EXPECT_GT(two.size(), kRecordBatch / 2);
 }
 
 TEST_F(ParallelBatchesTest, AStoreFailureIsThrownUnlessAnEarlierBatchEndedTheList) {
   store_.failing = {100};  // in the last batch of the backward list
-  std::vector<std::string> out;
-  EXPECT_THROW(RunOnTwo(out), StoreError);
+  int code = -1;
+  EXPECT_THROW(RunOnTwo(code), StoreError);
 
   endsWith5_ = kRecords - 3;  // in the first batch
   Fill();
-  out.clear();
-  EXPECT_EQ(RunOnTwo(out), 5);
-  EXPECT_EQ(out, (std::vector<std::string>{std::to_string(kRecords - 1) + "#ok",
-                                           std::to_string(kRecords - 2) + "#ok"}));
+  EXPECT_EQ(RunOnTwo(code), (std::vector<std::string>{"kept", std::to_string(kRecords - 1) + "#ok",
+                                                      std::to_string(kRecords - 2) + "#ok"}));
+  EXPECT_EQ(code, 5);
 }
 
 }  // namespace

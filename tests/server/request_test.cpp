@@ -2,6 +2,7 @@
 
 #include "link/request_params.h"
 #include "link/wire.h"
+#include "server/answer.h"
 #include "server/request.h"
 
 namespace korva::server {
@@ -48,6 +49,39 @@ TEST(RequestContent, RejectsShortOrOddContent) {
                                "NN\nP\nN\n1\n1\npw\nU\n\n\n\n", "\nP\nN\n1\n1\npw\nU\n\n\n\n"}) {
     EXPECT_FALSE(ParseRequestContent(bad)) << bad;
   }
+}
+
+TEST(ServerAnswer, LaidOutLinesMakeTheSameAnswerAsSingleLines) {
+  // A list's records laid out in two blocks after the count, against the
+  // same lines one by one: the same bytes, and the client reads them back.
+  const std::vector<std::string> records = {"1#first", "2#", "3#third\x1f\x1ewith a break",
+                                            "4#" + std::string(5000, 'x')};
+  AnswerLines single{"0", "4"};
+  for (const std::string& record : records) single.push_back(record);
+  AnswerLines laidOut{"0", "4"};
+  for (size_t from : {size_t{0}, size_t{3}}) {
+    LaidOutLines block;
+    for (size_t i = from; i < std::min(records.size(), from + 3); ++i) {
+      block.Current() += records[i];
+      block.EndLine();
+    }
+    laidOut.AppendLaidOut(std::move(block));
+  }
+  laidOut.AppendLaidOut(LaidOutLines{});  // an empty batch adds nothing
+  EXPECT_EQ(laidOut.size(), 6u);
+  const std::string answer = BuildServerAnswer("G", "77", "5", laidOut);
+  EXPECT_EQ(answer, BuildServerAnswer("G", "77", "5", single));
+  CheckedAnswer read = CheckAnswer(answer, false, "77", "5");
+  ASSERT_EQ(read.linkState, kLinkValid);
+  EXPECT_EQ(read.lines.Texts(), (std::vector<std::string>{"0", "4", records[0], records[1],
+                                                          records[2], records[3]}));
+
+  // A handler that ends in an error answers its code alone: what it had
+  // laid out goes with the lines.
+  laidOut.assign(1, "-140");
+  EXPECT_EQ(laidOut.size(), 1u);
+  EXPECT_EQ(BuildServerAnswer("G", "77", "5", laidOut),
+            BuildServerAnswer("G", "77", "5", AnswerLines{"-140"}));
 }
 
 TEST(RequestReader, AssemblesAPacketFromFragments) {
