@@ -179,6 +179,7 @@ class FormatEngine {
     std::deque<std::string> results;
     std::vector<AffixItemStorage> affixes;
     TagIndex tags;
+    std::vector<uint32_t> walkedTag;  // one tag's occurrences, found by a walk
   };
   Scratch& Buffers() { return scratch_; }
   // Where a field item is parsed when its plan is not kept.

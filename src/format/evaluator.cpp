@@ -15,7 +15,8 @@ Evaluator::Evaluator(FormatEngine& engine, TDbRecord& record, std::string_view d
       upper_(engine.UpperTable()),
       out_(out),
       stack_(engine.Buffers().stack),
-      tags_(engine.Buffers().tags) {
+      tags_(engine.Buffers().tags),
+      walkedOccurrences_(engine.Buffers().walkedTag) {
   stack_.clear();
   // The string keeps its length from the last run: room to write into.
   room_ = std::min(out_.size(), kMaxOutput);
@@ -417,7 +418,8 @@ bool Evaluator::MakeRoom(size_t size) {
   if (size > kMaxOutput) return false;
   // Grown in steps, so that a string left long by an earlier run is not
   // filled all over again: the string doubles its capacity by itself.
-  const size_t target = std::min(kMaxOutput, std::max(size, end_ + std::max<size_t>(1024, end_ / 2)));
+  const size_t target =
+      std::min(kMaxOutput, std::max(size, end_ + std::max<size_t>(1024, end_ / 2)));
   if (target > out_.size()) out_.resize(target);
   room_ = std::min(out_.size(), kMaxOutput);
   return true;

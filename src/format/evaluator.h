@@ -73,12 +73,21 @@ class Evaluator {
   bool ParseFieldItem(FieldItemPlan& plan);
   void RunFieldItem(const FieldItemPlan& plan);
   // The entry numbers of tag's occurrences in `record` (the current or the
-  // global record), from an index kept until something may change them.
+  // global record), kept until something may change them. The first tag
+  // asked for in a record is found by a walk over its fields; a second one
+  // indexes every tag. A catalogue card reads dozens of tags of a record, a
+  // statistics element one: the index would cost it more than the walk.
   std::span<const uint32_t> Occurrences(const TDbRecord& record, int tag) {
-    if (indexed_ != &record) IndexRecord(record);
-    return tags_.Find(tag);
+    if (indexed_ == &record) return tags_.Find(tag);
+    if (walked_ == &record && walkedTag_ == tag) return walkedOccurrences_;
+    return FindOccurrences(record, tag);
   }
-  void IndexRecord(const TDbRecord& record);
+  std::span<const uint32_t> FindOccurrences(const TDbRecord& record, int tag);
+  // After anything that may have changed a record (a function, REF).
+  void ForgetOccurrences() {
+    indexed_ = nullptr;
+    walked_ = nullptr;
+  }
   void OutputAffix(const AffixItem& item);
   // `plain`: the part holds nothing the punctuation of modes H and D
   // changes (false when that is not known).
@@ -208,6 +217,10 @@ class Evaluator {
   std::vector<double>& stack_;
   TagIndex& tags_;
   const TDbRecord* indexed_ = nullptr;  // what tags_ indexes; null: nothing
+  // The one tag found by a walk, in walked_ (null: none).
+  std::vector<uint32_t>& walkedOccurrences_;
+  const TDbRecord* walked_ = nullptr;
+  int walkedTag_ = 0;
 
   int iteration_ = 0;
   bool inGroup_ = false;

@@ -31,6 +31,19 @@ double ConvertNumber(std::string_view text) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
+  // Whole numbers of up to fifteen digits, the usual case (counts, years,
+  // prices in kopecks), are exact in a double: read without the general
+  // conversion, to the same value.
+  if (!text.empty() && text.size() <= 15) {
+    uint64_t whole = 0;
+    size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      whole = whole * 10 + static_cast<uint64_t>(text[i++] - '0');
+    if (i == text.size()) {
+      const double exact = static_cast<double>(whole);
+      return negative ? -exact : exact;
+    }
+  }
   double value = 0;
   auto [end, ec] =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
@@ -580,11 +593,11 @@ ValueType Evaluator::Reference() {
     }
     TDbRecord* current = record_;
     record_ = &other;
-    indexed_ = nullptr;
+    ForgetOccurrences();
     std::string& text = engine_.ArgumentBuffer(depth_);
     bool ok = FormatArgument(text);
     record_ = current;
-    indexed_ = nullptr;
+    ForgetOccurrences();
     if (!ok) return ValueType::None;
     size_t start = pos_;
     WriteFunctionResult(text, 0);
@@ -630,7 +643,7 @@ ValueType Evaluator::TextFunction(Fn fn, bool asStatement, std::string_view name
         engine_.Library() ? engine_.Library()->Call(call) : engine_.CallBuiltinFunction(call);
     // The function may have changed the records, or evaluated formats of
     // its own over the same index.
-    indexed_ = nullptr;
+    ForgetOccurrences();
     pos_ = end_ = out_.size();
     room_ = std::min(out_.size(), kMaxOutput);
     if (modeStart_ > pos_) modeStart_ = pos_;

@@ -322,10 +322,21 @@ const FieldItemPlan* Evaluator::FieldItem() {
   return plan;
 }
 
-void Evaluator::IndexRecord(const TDbRecord& record) {
-  // After a function the record is usually as it was.
-  if (!tags_.Fits(record)) tags_.Build(record);
-  indexed_ = &record;
+std::span<const uint32_t> Evaluator::FindOccurrences(const TDbRecord& record, int tag) {
+  if (walked_ == &record) {
+    // A second tag of the record: every tag is indexed. After a function
+    // the record is usually as it was, and the index still fits.
+    if (!tags_.Fits(record)) tags_.Build(record);
+    indexed_ = &record;
+    return tags_.Find(tag);
+  }
+  walkedOccurrences_.clear();
+  const std::vector<RecordEntry>& entries = record.entries;
+  for (size_t i = kRecordHeaderEntries; i < entries.size(); ++i)
+    if (entries[i].value == tag) walkedOccurrences_.push_back(static_cast<uint32_t>(i));
+  walked_ = &record;
+  walkedTag_ = tag;
+  return walkedOccurrences_;
 }
 
 void Evaluator::RunFieldItem(const FieldItemPlan& plan) {

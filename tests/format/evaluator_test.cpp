@@ -163,25 +163,12 @@ TEST(Evaluator, Conditions) {
 // F(x,w,d) writes numbers itself rather than through printf; every digit,
 // rounding and sign must still be printf's.
 TEST(Evaluator, NumbersAreWrittenAsPrintfWritesThem) {
-  const char* values[] = {"0",
-                          "-0.3",
-                          "0.5",
-                          "1.5",
-                          "2.5",
-                          "-2.5",
-                          "0.125",
-                          "0.375",
-                          "1e-7",
-                          "123456.789",
-                          "-99.995",
-                          "2147483646",
-                          "-2147483646",
-                          "7e20",
-                          "1.0000000000000002",
-                          "3.14159265358979",
-                          "-1e-300",
-                          "5e-324",
-                          "1e300"};
+  const char* values[] = {"0", "-0.3", "0.5", "1.5", "2.5", "-2.5", "0.125", "0.375", "1e-7",
+                          "123456.789", "-99.995", "2147483646", "-2147483646", "7e20",
+                          "1.0000000000000002", "3.14159265358979", "-1e-300", "5e-324", "1e300",
+                          // Whole numbers, which are read without the general
+                          // conversion up to fifteen digits.
+                          "+12", "007", "999999999999999", "9999999999999999", "-123456789012345"};
   FormatEngine engine;
   for (const char* value : values) {
     for (int decimals : {0, 1, 2, 3, 7, 17, 60}) {
@@ -422,6 +409,10 @@ TEST(Evaluator, FieldsAreFoundWhateverTheirTags) {
     for (const TagCase& c : cases) {
       TDbRecord record = MakeRecord(c.fields);
       EXPECT_EQ(test::Run(engine, record, format).text, c.expected) << c.fields.size();
+      // One tag alone is found by a walk over the fields, not the index.
+      const std::string_view expected = c.expected;
+      EXPECT_EQ(test::Run(engine, record, "v10+|,|").text, expected.substr(0, expected.find('|')))
+          << c.fields.size();
     }
   }
 }
