@@ -50,17 +50,11 @@ class AnswerLines {
     assert(blocks_.empty());
     lines_.push_back(std::move(line));
   }
-  template <typename... Args>
-  std::string& emplace_back(Args&&... args) {
-    assert(blocks_.empty());
-    return lines_.emplace_back(std::forward<Args>(args)...);
-  }
   template <typename Iterator>
   void insert_back(Iterator first, Iterator last) {
     assert(blocks_.empty());
     lines_.insert(lines_.end(), first, last);
   }
-  void reserve(size_t n) { lines_.reserve(n); }
   // The answer becomes `n` copies of `line` alone: the laid-out blocks go
   // too (a handler replaces what it has listed by an error code so).
   void assign(size_t n, const std::string& line) {
@@ -68,7 +62,6 @@ class AnswerLines {
     blocks_.clear();
   }
   std::string& operator[](size_t i) { return lines_[i]; }
-  const std::string& operator[](size_t i) const { return lines_[i]; }
 
   // The single lines (the blocks come after them).
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -79,7 +72,6 @@ class AnswerLines {
   const std::vector<LaidOutLines>& LaidOut() const { return blocks_; }
   // Every data line, single or laid out.
   size_t size() const;
-  bool empty() const { return size() == 0; }
 
  private:
   std::vector<std::string> lines_;
