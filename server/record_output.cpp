@@ -1,7 +1,6 @@
 #include "server/record_output.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "format/record_local.h"
 #include "platform/text.h"
@@ -59,8 +58,7 @@ int AppendFormattedRecords(Database& db, WorkerContext& worker, const std::vecto
       // line is; the text then seldom grows by copying.
       if (lines.Count() == 0) lines.Reserve(records.size() * (output.size() + 16));
       std::string& line = lines.Current();
-      char digits[16];
-      line.append(digits, std::to_chars(digits, digits + sizeof digits, RecordNumber(record)).ptr);
+      AppendDecimal(line, RecordNumber(record));
       line += '#';
       AppendAsOneLine(output, line);
       lines.EndLine();

@@ -2,8 +2,6 @@
 
 #include <unicode/uchar.h>
 
-#include <charconv>
-
 #include "format/engine.h"
 #include "platform/text.h"
 
@@ -128,8 +126,8 @@ void AssignDbRecord(const EncodedRecord& stored, TDbRecord& record) {
   // The header as RecordInit, SetRecordStatus and SetRecordVersion leave it.
   record.entries.resize(static_cast<size_t>(kRecordHeaderEntries) + fields);
   auto writeNumber = [](std::string& text, int32_t value) {
-    char digits[16];
-    text.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    text.clear();
+    AppendDecimal(text, value);
   };
   record.entries[0].text.assign("0");
   record.entries[0].value = 0;

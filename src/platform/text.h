@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -93,6 +94,12 @@ inline int32_t ParseDecimalOr(std::string_view text, int32_t fallback) {
 }
 // The same over 64 bits.
 std::optional<int64_t> ParseDecimal64(std::string_view text);
+// Appends `value` in decimal, as std::to_string writes it, without making
+// a string of its own (for numbers written once a record).
+inline void AppendDecimal(std::string& out, int64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
 // The integer that `text` begins with (optional sign, then digits), and in
 // `length` how many bytes it took; std::nullopt (length 0) when it begins
 // with none or the number leaves the 32 bits.

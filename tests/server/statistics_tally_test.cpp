@@ -46,8 +46,8 @@ std::vector<TDbRecord> TrickyRecords() {
       MakeRecord({{700, "{\\rtf1 [[b]]bold[[/b]]}"}, {700, "^a[[i]]x[[/i]]"}}),
       // The engine's output ends at a NUL byte: later occurrences go unseen.
       MakeRecord({{700, "^aab\0cd"s}, {700, "^aAfter the NUL"}, {101, "ge\0r"s}}),
-      // The same past the first eight bytes (texts are looked through a
-      // word at a time): a NUL, markup, a break and Cyrillic further on.
+      // The same further into longer texts: a NUL, markup, a break and
+      // Cyrillic past their first eight bytes.
       MakeRecord({{700, "^aA rather long name\0hidden"s},
                   {700, "^aTwelve chars\r\nand a second line"},
                   {101, "long language text\0x"s}}),
